@@ -1,0 +1,141 @@
+#include "platform/ScriptedConsole.h"
+
+#include <cmath>
+#include <map>
+
+namespace velm {
+
+namespace {
+
+std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+const std::map<std::string, std::string>& Names() {
+  static const std::map<std::string, std::string> names = [] {
+    std::map<std::string, std::string> m = {
+        {"Enter", "\r"},      {"Esc", "\x1b"},        {"Tab", "\t"},       {"Backspace", "\b"},
+        {"BS", "\b"},         {"Space", " "},         {"ShiftTab", Ext(15)}, {"Up", Ext('H')},
+        {"Down", Ext('P')},   {"Left", Ext('K')},     {"Right", Ext('M')}, {"Home", Ext('G')},
+        {"End", Ext('O')},    {"PgUp", Ext('I')},     {"PgDn", Ext('Q')},  {"Ins", Ext('R')},
+        {"Del", Ext('S')},
+    };
+    for (int f = 1; f <= 10; ++f) {
+      m["F" + std::to_string(f)] = Ext(58 + f);
+      m["ShiftF" + std::to_string(f)] = Ext(83 + f);
+      m["CtrlF" + std::to_string(f)] = Ext(93 + f);
+      m["AltF" + std::to_string(f)] = Ext(103 + f);
+    }
+    return m;
+  }();
+  return names;
+}
+
+}  // namespace
+
+std::string KeyFromName(const std::string& name) {
+  if (name.size() == 1) return name;
+  auto it = Names().find(name);
+  if (it == Names().end()) throw std::invalid_argument("unknown key name: " + name);
+  return it->second;
+}
+
+ScriptedConsole::ScriptedConsole() { lastShown.cells = BlankImage(); }
+
+void ScriptedConsole::Type(const std::string& script) {
+  std::size_t i = 0;
+  while (i < script.size()) {
+    if (script[i] == ' ') {
+      ++i;
+      continue;
+    }
+    bool ahead = false;
+    if (script[i] == '~') {
+      ahead = true;
+      ++i;
+    }
+    if (i < script.size() && script[i] == '"') {
+      std::size_t end = script.find('"', i + 1);
+      if (end == std::string::npos) throw std::invalid_argument("unclosed quote in script");
+      for (std::size_t k = i + 1; k < end; ++k) PressKey(std::string(1, script[k]), ahead);
+      i = end + 1;
+      continue;
+    }
+    std::size_t end = script.find(' ', i);
+    if (end == std::string::npos) end = script.size();
+    std::string word = script.substr(i, end - i);
+    i = end;
+    if (word.rfind("Wait:", 0) == 0) {
+      PassTime(std::stod(word.substr(5)));
+    } else {
+      PressKey(KeyFromName(word), ahead);
+    }
+  }
+}
+
+void ScriptedConsole::PressKey(const std::string& key, bool typedAhead) {
+  items_.push_back(Item{Item::kKey, key, 0, typedAhead});
+}
+
+void ScriptedConsole::PassTime(double seconds) {
+  items_.push_back(Item{Item::kWait, "", seconds, false});
+}
+
+void ScriptedConsole::Show(const ScreenMemory& screen) {
+  ++shows;
+  lastShown = screen;
+}
+
+void ScriptedConsole::ReleaseTypedAhead() {
+  while (!items_.empty() && items_.front().kind == Item::kKey && items_.front().typedAhead) {
+    pending_.push_back(items_.front().key);
+    items_.pop_front();
+  }
+}
+
+std::string ScriptedConsole::PollKey() {
+  ReleaseTypedAhead();
+  if (pending_.empty()) return "";
+  std::string key = pending_.front();
+  pending_.pop_front();
+  return key;
+}
+
+bool ScriptedConsole::WaitForKey(double timeoutSeconds) {
+  ReleaseTypedAhead();
+  if (!pending_.empty()) return true;
+  if (timeoutSeconds == 0.0) return false;
+  double left = timeoutSeconds;
+  while (true) {
+    if (items_.empty()) throw ScriptExhausted{};
+    Item& next = items_.front();
+    if (next.kind == Item::kKey) {
+      pending_.push_back(next.key);
+      items_.pop_front();
+      ReleaseTypedAhead();
+      return true;
+    }
+    if (timeoutSeconds > 0 && next.seconds > left) {
+      next.seconds -= left;
+      monotonic_ += left;
+      return false;
+    }
+    monotonic_ += next.seconds;
+    left -= next.seconds;
+    items_.pop_front();
+  }
+}
+
+double ScriptedConsole::WallSeconds() {
+  return std::fmod(wallStart_ + (monotonic_ - 1000.0), 86400.0);
+}
+
+void ScriptedConsole::Sleep(double seconds) {
+  if (seconds > 0) monotonic_ += seconds;
+}
+
+void ScriptedConsole::RunShell(const std::string& hostDirectory) {
+  ++shells;
+  lastShellDirectory = hostDirectory;
+  if (shell) shell();
+}
+
+}  // namespace velm

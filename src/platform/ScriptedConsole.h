@@ -1,0 +1,85 @@
+#pragma once
+// A console for tests: keys come from a script, time is virtual (a 60-second
+// wait costs nothing), beeps are counted and the screen memory is read back
+// cell by cell.
+//
+// Script words, separated by spaces, are named as a person says them:
+//   Enter Esc Tab ShiftTab Backspace Space Up Down Left Right Home End PgUp
+//   PgDn Ins Del F1 .. F10 ShiftF1 AltF1 ...   a single character: that key
+//   "some text": each character a key         Wait:60  sixty seconds, no key
+// A plain key is pressed when the program next waits for a key. A key with a
+// leading ~ (~Down, ~"abc") was typed ahead: it is waiting already at the
+// program's next look at the keyboard, blocking or not.
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Console.h"
+
+namespace velm {
+
+// Thrown when the program waits for a key after the script has run out.
+struct ScriptExhausted {};
+
+class ScriptedConsole final : public Console {
+ public:
+  ScriptedConsole();
+
+  // Appends the keys of a script (see above). Throws std::invalid_argument
+  // for an unknown word.
+  void Type(const std::string& script);
+  void PressKey(const std::string& key, bool typedAhead = false);
+  void PassTime(double seconds);
+  bool ScriptDone() const { return items_.empty() && pending_.empty(); }
+
+  void Show(const ScreenMemory& screen) override;
+  std::string PollKey() override;
+  bool WaitForKey(double timeoutSeconds) override;
+  void Beep() override { ++beeps; }
+  double WallSeconds() override;
+  double MonotonicSeconds() override { return monotonic_; }
+  void Sleep(double seconds) override;
+  TerminalSize Size() override { return size; }
+  bool HasColors() override { return colors; }
+  void GiveBack() override { ++giveBacks; }
+  void EchoText(const std::string& cp437) override { echoed += cp437; }
+  void EchoNewLine() override { echoed += '\n'; }
+  void TakeBack() override { ++takeBacks; }
+  void RunShell(const std::string& hostDirectory) override;
+
+  // What the tests look at.
+  int beeps = 0;
+  int shows = 0;
+  int giveBacks = 0;
+  int takeBacks = 0;
+  int shells = 0;
+  std::string lastShellDirectory;
+  std::string echoed;  // text written while the terminal was given back
+  ScreenMemory lastShown;
+  TerminalSize size;
+  bool colors = true;
+  // Runs in place of the user's shell (for example to change files or the
+  // directory while the program waits).
+  std::function<void()> shell;
+
+ private:
+  struct Item {
+    enum Kind { kKey, kWait } kind;
+    std::string key;
+    double seconds = 0;
+    bool typedAhead = false;
+  };
+  void ReleaseTypedAhead();
+
+  std::deque<Item> items_;
+  std::deque<std::string> pending_;  // pressed, not yet read
+  double monotonic_ = 1000.0;
+  double wallStart_ = 12 * 3600.0;
+};
+
+// The key string for a script word ("Down" -> "\0P"); throws for an unknown word.
+std::string KeyFromName(const std::string& name);
+
+}  // namespace velm

@@ -1,0 +1,114 @@
+#include <string>
+
+#include "platform/Dos.h"
+#include "platform/Errors.h"
+#include "platform/Video.h"
+#include "records/Record.h"
+#include "shell/Shell.h"
+#include "tui/Draw.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+
+namespace velm {
+
+char Version[4];
+std::int16_t MenuChoice = 0;
+std::int16_t MenuPos = 0;
+std::string StartDrive;
+std::string StartDir;
+
+void ResetProgramState() {
+  ResetScreenMemory();
+  ResetTuiState();
+  ResetRecordsState();
+  Assign(Version, "2.0a");
+  MenuChoice = 0;
+  MenuPos = 0;
+  StartDrive.clear();
+  StartDir.clear();
+}
+
+namespace {
+
+void RunMenuChoice(int choice) {
+  switch (choice) {
+    case 0:
+      QuitPrompt();
+      break;
+    default:
+      // The commands of the menu join here as they are built; a choice
+      // without one runs nothing and the menu comes back.
+      break;
+  }
+}
+
+// Before the fatal-error handler is installed a failure is reported plainly.
+int DefaultErrorHandling(const RunTimeError& e) {
+  GiveBackTerminal();
+  NewLine();
+  WriteText("Run-time error " + std::to_string(e.number) + " at " + std::to_string(e.location));
+  NewLine();
+  return 1;
+}
+
+}  // namespace
+
+void ShutDown() {
+  // The backup offer of a changed data file comes first.
+  SetColor(7, 0);
+  ScreenStore(5, 2);
+  throw ProgramEnd{0};
+}
+
+void FatalErrorHandler(int errorNumber, int location) {
+  SetColor(7, 0);
+  ClearScreen();
+  ScreenStore(5, 3);
+  NewLine();
+  WriteText("FATAL ERROR: error# " + (" " + std::to_string(errorNumber) + " ") + " at address " +
+            (" " + std::to_string(location) + " "));
+  NewLine();
+  WriteText("Please call Quillon with this information.");
+  NewLine();
+  CloseAllFiles();
+  throw ProgramEnd{1};
+}
+
+int RunProgram(const ProgramSetup& setup) {
+  ResetProgramState();
+  StartDos(setup.currentDirectory);
+  bool handlerInstalled = false;
+  try {
+    try {
+      DataChanged = 0;
+      IsColor = CheckDisplay();
+      SoundOn = 1;
+      Assign(Version, "2.0a");
+      Assign(DataFile, "VELM.DAT");
+      handlerInstalled = true;
+      SetupKeys();
+      StartUp(setup);
+      do {
+        MenuChoice = MainMenu();
+        RunMenuChoice(MenuChoice);
+      } while (MenuChoice < 9);
+      ShutDown();
+    } catch (const RunTimeError& e) {
+      CloseAllFiles();
+      if (!handlerInstalled) return DefaultErrorHandling(e);
+      FatalErrorHandler(e.number, e.location);
+    }
+  } catch (const ProgramEnd& end) {
+    CloseAllFiles();
+    return end.status;
+  } catch (const RunTimeError&) {
+    // A failure while showing the fatal error itself.
+    CloseAllFiles();
+    return 1;
+  } catch (...) {
+    CloseAllFiles();
+    throw;
+  }
+}
+
+}  // namespace velm

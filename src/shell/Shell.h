@@ -1,0 +1,51 @@
+#pragma once
+// The program's spine: start-up, the main loop over the menu, hot keys, the
+// quit question, the orderly end and the fatal-error screen.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FixedText.h"
+
+namespace velm {
+
+// Where the program was started from.
+struct ProgramSetup {
+  std::string commandLine;       // the arguments joined by spaces
+  std::string currentDirectory;  // host directory the program runs in
+  std::string executableDirectory;  // host directory holding the running program
+};
+
+// Runs the whole program on the installed console and returns its exit
+// status: 0 after Quit, 1 after a fatal error, 128 + n after signal n.
+int RunProgram(const ProgramSetup& setup);
+
+// Globals of the shell.
+extern char Version[4];         // "2.0a"
+extern std::int16_t MenuChoice;
+extern std::int16_t MenuPos;    // highlighted main-menu item, 0 before the first menu
+extern std::string StartDrive;  // drive current when F2 was pressed
+extern std::string StartDir;    // its directory, with drive letter and colon
+
+// Puts every global of the program back to its start values.
+void ResetProgramState();
+
+std::uint8_t CheckDisplay();
+void StartUp(const ProgramSetup& setup);
+std::int16_t MainMenu();
+int MenuBox(const std::vector<std::string>& items, int style, int top, int left, int fg, int bg,
+            int hiFg, int hiBg, const std::string& title);
+void HelpPanel(int item);
+// The nine lines of a help page, each 52 characters.
+std::vector<std::string> HelpPage(int item);
+
+void SetupKeys();
+void SoundKeyHandler();
+void ShellKeyHandler();
+void AboutKeyHandler();
+void QuitPrompt();
+
+[[noreturn]] void ShutDown();
+[[noreturn]] void FatalErrorHandler(int errorNumber, int location);
+
+}  // namespace velm

@@ -1,0 +1,98 @@
+#include <filesystem>
+#include <string>
+
+#include "platform/Errors.h"
+#include "platform/Video.h"
+#include "shell/Shell.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+constexpr int kMinRows = 24;
+
+// Ends the program with a message on the user's own screen.
+[[noreturn]] void Refuse(const std::string& message) {
+  SetColor(7, 0);
+  ClearScreen();
+  WriteText(message);
+  NewLine();
+  throw ProgramEnd{1};
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  std::error_code ec1, ec2;
+  auto x = std::filesystem::weakly_canonical(a, ec1);
+  auto y = std::filesystem::weakly_canonical(b, ec2);
+  if (ec1 || ec2) return a == b;
+  return x == y;
+}
+
+std::string WelcomeBar() {
+  std::string title = "Welcome to VELM, Velmora " + Text(Version);
+  std::size_t spaces = 78 - title.size();
+  std::size_t before = spaces / 2;
+  return std::string(before, ' ') + title + std::string(spaces - before, ' ');
+}
+
+}  // namespace
+
+std::uint8_t CheckDisplay() {
+  TerminalSize size = TheConsole().Size();
+  if (size.cols < kScreenCols) Refuse("Screen size is too small. Program requires 80 columns.");
+  if (size.rows < kMinRows) Refuse("Screen size is too small. Program requires 24 rows.");
+  return TheConsole().HasColors() ? 1 : 0;
+}
+
+void StartUp(const ProgramSetup& setup) {
+  // The program runs only from the directory that holds it.
+  if (!SameDirectory(setup.executableDirectory, setup.currentDirectory)) {
+    NewLine();
+    WriteText("VELM must run in resident dirctory. VELM.EXE not found in this directory.");
+    NewLine();
+    NewLine();
+    if (SoundOn == 1) Beep();
+    throw ProgramEnd{1};
+  }
+  if (UpCase(setup.commandLine).find("/M") != std::string::npos) {
+    IsColor = 0;
+    VideoSeg = 0xB800;
+  } else {
+    VideoSeg = IsColor == 1 ? 0xB800 : 0xB000;
+  }
+  ScreenStore(5, 0);
+  TakeBackTerminal();
+
+  // Welcome screen.
+  if (IsColor) SetColor(15, 4);
+  ExplodeWindow(1, 25, 1, 80, 2, 0);
+  if (IsColor) {
+    SetColor(4, 7);
+  } else {
+    SetColor(0, 7);
+  }
+  PrintAt(3, 2, WelcomeBar());
+  SetColor(7, 0);
+  if (IsColor) SetColor(14, 4);
+  CenterText(23, "Press any key to continue");
+  WaitForAnyPress(60.0);
+  if (ReadKey() == std::string(1, kEsc)) ShutDown();
+
+  // Main screen: the grid background, the status line and the title box.
+  if (IsColor) SetColor(15, 3);
+  ExplodeWindow(1, 25, 1, 80, 4, 0);
+  if (IsColor) SetColor(0, 7);
+  PrintAt(25, 1, " <F1> Sound  <F2> DOS  <Esc> Quit" + std::string(35, ' ') + "<F10> About ");
+  if (IsColor) SetColor(15, 1);
+  ExplodeWindow(3, 5, 15, 65, 2, 1);
+  CenterText(4, "Velmora  " + Text(Version));
+  if (IsColor) SetColor(7, 0);
+  ScreenStore(4, 0);
+}
+
+}  // namespace velm

@@ -1,0 +1,130 @@
+#include "tui/EditField.h"
+
+#include "platform/Video.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+constexpr double kRedrawSeconds = 180.0;
+
+void DrawField(const std::string& text, int row, int col, int width, int p) {
+  Locate(row, col);
+  ShowCursor(true);
+  WriteText(PadRight(text, width));
+  Locate(row, col + p);
+}
+
+void Refuse() {
+  Beep();
+  FlushKeyboard();
+}
+
+// Polls for a key; after three idle minutes the field is drawn again and the
+// minutes start over. Elapsed time is taken on the monotonic clock.
+std::string NextKey(const std::string& text, int row, int col, int width, int p) {
+  double noted = MonotonicTime();
+  while (true) {
+    std::string key = ReadKey();
+    if (!key.empty()) return key;
+    double idle = MonotonicTime() - noted;
+    if (idle > kRedrawSeconds) {
+      ShowCursor(false);
+      SetColor(0, 7);
+      ShowCursor(true);
+      DrawField(text, row, col, width, p);
+      noted = MonotonicTime();
+      continue;
+    }
+    WaitForKeyOrTimeout(kRedrawSeconds - idle + 0.001);
+  }
+}
+
+}  // namespace
+
+std::string EditField(const std::string& initial, int row, int col, int width,
+                      const std::string& allowed) {
+  SetColor(0, 7);
+  std::string text = initial;
+  int p = static_cast<int>(text.size());
+  while (true) {
+    DrawField(text, row, col, width, p);
+    std::string key = NextKey(text, row, col, width, p);
+    int n = static_cast<int>(text.size());
+    std::string end;
+    bool done = true;
+    if (key == kKeyF5) {
+      end = text + kF5Code;
+    } else if (key == std::string(1, kEnter)) {
+      end = n > 0 ? text : std::string(1, kEnter);
+    } else if (key == std::string(1, kEsc)) {
+      end = text + kEsc;
+    } else if (key == kKeyShiftTab) {
+      end = text + kShiftTabCode;
+    } else if (key == std::string(1, kTab)) {
+      end = text + kTab;
+    } else {
+      done = false;
+      if (key == kKeyLeft) {
+        if (p >= 1) {
+          --p;
+        } else {
+          Refuse();
+        }
+      } else if (key == kKeyRight) {
+        if (p < n) {
+          ++p;
+        } else {
+          Beep();  // keys typed ahead stay waiting
+        }
+      } else if (key == kKeyIns) {
+        InsertMode = InsertMode == 0 ? 1 : 0;
+      } else if (key == std::string(1, kBackspace)) {
+        if (n == 0 || p == 0) {
+          Refuse();
+        } else {
+          text.erase(p - 1, 1);
+          --p;
+        }
+      } else if (key == kKeyDel) {
+        if (p < n) {
+          text.erase(p, 1);
+        } else {
+          Refuse();
+        }
+      } else if (key.size() == 1 && n < width &&
+                 allowed.find(UpCase(key[0])) != std::string::npos) {
+        if (p == n) {
+          text += key;
+        } else if (InsertMode == 1) {
+          text.insert(p, key);
+        } else {
+          text[p] = key[0];
+        }
+        ++p;
+      } else {
+        Refuse();
+      }
+    }
+    if (done) {
+      SetColor(7, 0);
+      return end;
+    }
+  }
+}
+
+FieldResult SplitFieldResult(const std::string& result) {
+  if (result.size() == 1 && result[0] == kEnter) return {"", kEnter};
+  if (!result.empty()) {
+    char last = result.back();
+    if (last == kEsc || last == kTab || last == kShiftTabCode || last == kF5Code)
+      return {result.substr(0, result.size() - 1), last};
+  }
+  return {result, 0};
+}
+
+}  // namespace velm

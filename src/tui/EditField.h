@@ -1,0 +1,21 @@
+#pragma once
+// The single-line field editor: the only text input of the program.
+#include <string>
+
+namespace velm {
+
+// Edits text in a field of the given width at (row, col), accepting only the
+// allowed characters. The result is the text followed by a code for the key
+// that ended the editing: nothing for Enter, 27 Esc, 9 Tab, 15 Shift+Tab,
+// 255 F5; a lone 13 for Enter on an empty text.
+std::string EditField(const std::string& initial, int row, int col, int width,
+                      const std::string& allowed);
+
+// How a caller reads an EditField result.
+struct FieldResult {
+  std::string text;
+  char code;  // 0 Enter, 13 Enter on an empty text, 27, 9, 15 or 255
+};
+FieldResult SplitFieldResult(const std::string& result);
+
+}  // namespace velm

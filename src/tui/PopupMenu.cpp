@@ -1,0 +1,54 @@
+#include "tui/PopupMenu.h"
+
+#include "platform/Video.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+int PopupMenu(const std::vector<std::string>& items, int style, int top, int left, int fg, int bg,
+              int hiFg, int hiBg, const std::string& title) {
+  int n = static_cast<int>(items.size());
+  std::size_t w = 0;
+  for (const auto& item : items) w = std::max(w, item.size());
+  int bottom = top + n + 1;
+  int right = left + static_cast<int>(w) + 1;
+  if (IsColor) SetColor(fg, bg);
+  DrawBox(top, bottom, left, right, style, 1);
+  if (!title.empty()) {
+    PrintAt(top, left + 1, "<" + title + ">");
+    NewLine();
+  }
+  int selection = 1;
+  int result = 0;
+  while (true) {
+    for (int i = 1; i <= n; ++i) {
+      bool hi = i == selection;
+      if (IsColor) {
+        SetColor(hi ? hiFg : fg, hi ? hiBg : bg);
+      } else {
+        SetColor(hi ? 0 : 7, hi ? 7 : 0);
+      }
+      PrintAt(top + i, left + 1, PadRight(items[i - 1], w));
+      NewLine();
+    }
+    std::string key = UpCase(GetKey());
+    if (key == kKeyUp) {
+      if (--selection < 1) selection = n;
+    } else if (key == kKeyDown) {
+      if (++selection > n) selection = 1;
+    } else if (key == std::string(1, kEnter)) {
+      result = selection;
+      break;
+    } else if (key == std::string(1, kEsc)) {
+      result = 0;
+      break;
+    }
+  }
+  SetColor(7, 0);
+  return result;
+}
+
+}  // namespace velm

@@ -1,0 +1,50 @@
+#include "tui/ScreenStore.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/Video.h"
+#include "tui/Draw.h"
+
+namespace velm {
+
+namespace {
+std::array<ScreenSlot, 7> gSlots;  // 1-6 used
+constexpr int kStartScreenSlot = 5;
+}  // namespace
+
+void ScreenStore(int slot, int operation) {
+  if (slot < 1 || slot > 6) return;
+  ScreenSlot& s = gSlots[slot];
+  switch (operation) {
+    case 0:
+      s.Image = ReadScreenImage();
+      s.Row = static_cast<std::int16_t>(CursorRow());
+      s.Col = static_cast<std::int16_t>(CursorColumn());
+      s.Used = 1;
+      return;
+    case 1:
+    case 3:
+      WriteScreenImage(s.Image);
+      Locate(s.Row, s.Col);
+      if (operation == 3) s.Used = 0;
+      break;
+    case 2:
+      WriteScreenImage(s.Image);
+      // The row that held the starting command is blanked; with the cursor on
+      // the top rows there is no such row and the cursor stays on row 1.
+      if (s.Row - 1 >= 1) PrintAt(s.Row - 1, 1, std::string(kScreenCols, ' '));
+      Locate(std::max(1, s.Row - 2), s.Col);
+      break;
+    default:
+      return;
+  }
+  if (slot == kStartScreenSlot && (operation == 2 || operation == 3)) GiveBackTerminal();
+}
+
+const ScreenSlot& SavedSlot(int slot) { return gSlots[slot]; }
+
+void ResetScreenSlots() { gSlots = {}; }
+
+}  // namespace velm

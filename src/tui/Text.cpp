@@ -1,0 +1,96 @@
+#include "tui/Text.h"
+
+namespace velm {
+
+char UpCase(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+  switch (u) {
+    case 132: return static_cast<char>(142);
+    case 148: return static_cast<char>(153);
+    case 129: return static_cast<char>(154);
+    case 130: return static_cast<char>(144);
+    case 164: return static_cast<char>(165);
+    case 134: return static_cast<char>(143);
+    case 135: return static_cast<char>(128);
+    default: return c;
+  }
+}
+
+std::string UpCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpCase(c);
+  return out;
+}
+
+std::string TrimRight(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string TrimLeft(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+}
+
+std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+
+int CompareText(std::string_view a, std::string_view b) {
+  std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int RoundHalfEven(int num, int den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  int q = num / den;
+  int r = num % den;
+  if (r < 0) {
+    r += den;
+    --q;
+  }
+  // q is the floor now; compare the remainder with half the divisor.
+  if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
+  return q;
+}
+
+std::string PadRight(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string ExtendedKey(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+const std::string kKeyUp = ExtendedKey('H');
+const std::string kKeyDown = ExtendedKey('P');
+const std::string kKeyLeft = ExtendedKey('K');
+const std::string kKeyRight = ExtendedKey('M');
+const std::string kKeyHome = ExtendedKey('G');
+const std::string kKeyEnd = ExtendedKey('O');
+const std::string kKeyPgUp = ExtendedKey('I');
+const std::string kKeyPgDn = ExtendedKey('Q');
+const std::string kKeyIns = ExtendedKey('R');
+const std::string kKeyDel = ExtendedKey('S');
+const std::string kKeyF5 = ExtendedKey('?');
+const std::string kKeyF10 = ExtendedKey('D');
+const std::string kKeyShiftTab = ExtendedKey(15);
+
+std::string CharacterRange(int from, int to, std::string_view except) {
+  std::string out;
+  for (int c = from; c <= to; ++c) {
+    if (except.find(static_cast<char>(c)) == std::string_view::npos)
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+}  // namespace velm

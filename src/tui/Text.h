@@ -1,0 +1,38 @@
+#pragma once
+// Text rules shared by every dialogue: upper-casing, trimming, ordering and
+// the rounding of halves.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velm {
+
+// a-z and seven code page 437 letters become capitals; nothing else changes.
+char UpCase(char c);
+std::string UpCase(std::string_view text);
+
+// Removes spaces (code 32) only.
+std::string TrimRight(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string Trim(std::string_view text);
+
+// Texts compared on unsigned codes; a text that begins another is the smaller.
+int CompareText(std::string_view a, std::string_view b);
+
+// num / den rounded to the nearest integer, an exact half to the even neighbour.
+int RoundHalfEven(int num, int den);
+
+// Left-justifies text in a field of the width: cut or filled with spaces.
+std::string PadRight(std::string_view text, std::size_t width);
+
+// The keys of the PC keyboard as the program reads them.
+std::string ExtendedKey(int scan);
+extern const std::string kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, kKeyPgUp,
+    kKeyPgDn, kKeyIns, kKeyDel, kKeyF5, kKeyF10, kKeyShiftTab;
+constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8, kShiftTabCode = 15;
+constexpr char kF5Code = static_cast<char>(255);
+
+// The characters with codes from..to, in ascending order, minus those in `except`.
+std::string CharacterRange(int from, int to, std::string_view except = {});
+
+}  // namespace velm

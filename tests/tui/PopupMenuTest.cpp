@@ -1,0 +1,60 @@
+#include "tui/PopupMenu.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TuiFixture.h"
+
+namespace velm {
+namespace {
+
+using Popup = test::TuiFixture;
+
+const std::vector<std::string> kOutput = {" Output To Printer ", " Output To File", " Abort Output"};
+
+int ShowOutputMenu() { return PopupMenu(kOutput, 2, 13, 16, 15, 5, 15, 0, "Output Source"); }
+
+TEST_F(Popup, GeometryTitleAndShadow) {
+  FillWithLetters();
+  console.Type("Esc");
+  EXPECT_EQ(ShowOutputMenu(), 0);
+  EXPECT_EQ(Screen().Char(13, 16), 201);
+  EXPECT_EQ(Screen().Char(17, 36), 188);
+  EXPECT_EQ(RowText(13, 17, 15), "<Output Source>");
+  EXPECT_EQ(RowText(14, 17, 19), " Output To Printer ");
+  EXPECT_EQ(RowText(15, 17, 19), " Output To File    ");
+  EXPECT_EQ(Screen().Attr(14, 20), 0x0F);  // highlight 15 on 0
+  EXPECT_EQ(Screen().Attr(15, 35), 0x5F);
+  for (int row = 14; row <= 17; ++row)
+    for (int col : {37, 38}) EXPECT_EQ(Screen().Attr(row, col), 0x08);
+  for (int col = 18; col <= 38; ++col) EXPECT_EQ(Screen().Attr(18, col), 0x08);
+  EXPECT_NE(Screen().Attr(18, 17), 0x08);
+  EXPECT_EQ(CurrentAttr(), 0x07);
+}
+
+TEST_F(Popup, KeysWrapChooseAndIgnore) {
+  struct Case {
+    const char* script;
+    int result;
+  } cases[] = {{"Enter", 1},    {"Down Enter", 2},       {"Up Enter", 3},     {"Up Down Enter", 1},
+               {"Down Down Down Enter", 1}, {"a Home PgDn Enter", 1}, {"Down Esc", 0}};
+  for (const auto& c : cases) {
+    console.Type(c.script);
+    EXPECT_EQ(ShowOutputMenu(), c.result) << c.script;
+  }
+}
+
+TEST_F(Popup, KeyTypedBeforeTheMenuIsDiscarded) {
+  console.Type("~Down ~Enter Enter");
+  EXPECT_EQ(ShowOutputMenu(), 1);
+}
+
+TEST_F(Popup, MonochromeHighlightIsReverse) {
+  IsColor = 0;
+  console.Type("Esc");
+  ShowOutputMenu();
+  EXPECT_EQ(Screen().Attr(14, 20), 0x70);
+  EXPECT_EQ(Screen().Attr(15, 20), 0x07);
+}
+
+}  // namespace
+}  // namespace velm
