@@ -1,0 +1,92 @@
+#include "records/DataFile.h"
+
+#include <cstring>
+
+#include "platform/Dos.h"
+#include "platform/Video.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+
+namespace velm {
+
+int OpenDataFile(const std::string& fileName, int recordLength) {
+  return OpenRecordFile(fileName, recordLength);
+}
+
+std::int32_t RecordCount(std::int64_t lengthInBytes) {
+  std::int64_t q = lengthInBytes / kRecordLength;
+  std::int64_t r = lengthInBytes % kRecordLength;
+  // 669 is odd, so an exact half never occurs.
+  return static_cast<std::int32_t>(r * 2 > kRecordLength ? q + 1 : q);
+}
+
+std::int32_t RecordCountOf(int fileNumber) { return RecordCount(FileLength(fileNumber)); }
+
+std::string DataFileName() { return Text(DataFile); }
+
+void ClearRecord() { std::memset(&Rec, ' ', sizeof Rec); }
+
+std::int16_t RecordsDiffer() { return std::memcmp(&Rec, &Rec2, sizeof Rec) != 0 ? 1 : 0; }
+
+std::int16_t CheckEmpty() {
+  int f = OpenDataFile(DataFileName(), kRecordLength);
+  if (FileLength(f) != 0) {
+    CloseFile(f);
+    return 1;
+  }
+  ScreenStore(3, 0);
+  if (IsColor) SetColor(15, 4);
+  ExplodeWindow(11, 15, 10, 70, 1, 1);
+  CenterText(13, "No records are contained in the current data base file");
+  if (SoundOn == 1) Beep();
+  WaitKey();
+  ScreenStore(3, 1);
+  CloseFile(f);
+  DeleteFile(DataFileName());
+  return 0;
+}
+
+std::int16_t CheckWritable() {
+  ScreenStore(2, 0);
+  if (IsColor) SetColor(14, 4);
+  DrawBox(9, 15, 10, 70, 2, 1);
+  CenterText(11, "WARNING!  Data file is not in write mode.");
+  CenterText(12, "Data can not be written to disk file.");
+  if (IsColor) SetColor(15, 4);
+  CenterText(13, "Change file to write mode? (Y/N)");
+  if (SoundOn == 1) Beep();
+  std::int16_t result = 0;
+  if (GetValidKey("YN") == "Y") {
+    SetAttributes(DataFileName(), 0);
+    result = 1;
+  }
+  ScreenStore(2, 3);
+  return result;
+}
+
+bool DataFileWritable() {
+  if (!FileExists(DataFileName())) return true;
+  int attr = GetAttributes(DataFileName());
+  return attr == 0 || attr == kAttrArchive;
+}
+
+bool PassWriteModeTest() {
+  if (DataFileWritable()) return true;
+  if (CheckWritable() == 1) return true;
+  ScreenStore(4, 1);
+  return false;
+}
+
+std::string FieldText(const CdRecord& rec, int field) {
+  switch (field) {
+    case 1: return Text(rec.FirstName);
+    case 2: return Text(rec.LastName);
+    case 3: return Text(rec.Title);
+    case 4: return Text(rec.Category);
+    default: return "";
+  }
+}
+
+}  // namespace velm
