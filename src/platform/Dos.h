@@ -91,7 +91,8 @@ bool FileExists(const std::string& dosName);  // an ordinary file
 // --- attributes --------------------------------------------------------------
 // Read-only is the owner-write permission (clear = read-only); archive is
 // reported for every regular file; hidden and system are never set.
-// Fails with 53 when the file does not exist.
+// Fails with 53 when the file does not exist (76 when a directory on the way
+// is missing), so callers ask FileExists first where a missing file is fine.
 int GetAttributes(const std::string& dosName, VELM_HERE);
 // Clearing the read-only bit (0 or 32) makes the file owner-writable; setting
 // it (1) removes the write permissions. The other bits have no host meaning.
@@ -149,7 +150,8 @@ void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 // (CreateRecordFile, OpenTextOutput, OpenRecordFile of a missing file,
 // MakeDirectory) counts as one step. When a plan is set, step number failAt
 // (from 1) fails with the given errno before anything is done, so the file
-// system is as it was before the call.
+// system is as it was before that step (the directory flush of ReplaceFile
+// comes after its rename). A call refused for its own reasons counts no step.
 enum class FaultStep { kWrite, kFlush, kRename, kCreate };
 struct FaultPlan {
   long failAt = 0;  // 0: no failure
