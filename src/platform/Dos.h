@@ -14,8 +14,15 @@
 //
 // Every failure of the system becomes a RunTimeError (see Errors.h) whose
 // location is made from the calling function's name and the operation.
+// A missing file is 53, a missing directory on the way to it 76, a missing
+// drive 71, a name with a wildcard, a NUL or no file part 64.
+//
+// The program never changes the process's own current directory: the drives'
+// current directories live here, and HostPath gives everything else (a shell,
+// a printer file) the host path.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -36,17 +43,22 @@ void StartDos(const std::string& hostCurrentDirectory);
 std::string ExistingDrives();
 // The host directory that is the root of a drive, or "" when it does not exist.
 std::string DriveRoot(char letter);
-char CurrentDrive();                         // 'A', 'B' or 'C'
-void ChangeDrive(char letter, VELM_HERE);    // fails when the drive does not exist
+char CurrentDrive();                       // 'A', 'B' or 'C'
+void ChangeDrive(char letter, VELM_HERE);  // fails with 71 when the drive does not exist
+// True when the drive exists and its root can be read: the diskette is in.
+bool DriveReady(char letter);
 // The current directory of the current drive as a full path with drive
 // letter and colon, e.g. "C:\MUSIC" or "A:\".
 std::string CurrentDirectory();
 // Changes the current directory of the drive named in the path (or of the
-// current drive); the current drive stays. Fails when it is not a directory.
+// current drive); the current drive stays. Fails with 76 when it is not a
+// directory. ".." never climbs above the drive's root.
 void ChangeDirectory(const std::string& dosPath, VELM_HERE);
+// Fails with 75 when the name already exists, 76 when its parent does not.
 void MakeDirectory(const std::string& dosPath, VELM_HERE);
 // The host path a DOS name stands for (existing components matched without
-// regard to case). Never fails; a missing drive gives "".
+// regard to case, an exact match first; ".." stops at the drive's root).
+// Never fails; a missing drive or a name holding a NUL gives "".
 std::string HostPath(const std::string& dosName);
 // The host path of the current directory of the current drive.
 std::string HostCurrentDirectory();
@@ -60,45 +72,61 @@ constexpr int kAttrDirectory = 16;
 constexpr int kAttrArchive = 32;
 
 // DOS find-first: 0 when an entry matches the specification (a name that may
-// hold * and ? in its last component), otherwise 2 file not found, 3 path not
-// found or 18 no more files. Ordinary files always qualify; directories when
-// the mask has bit 4 (16).
+// hold * and ? in its last component), otherwise
+//   3  path not found: the drive or a directory on the way is missing;
+//   18 no more files: the last component has a wildcard and nothing matches;
+//   2  file not found: a plain name that is not there (or does not qualify).
+// Ordinary files (regular files, also through a link) always qualify;
+// directories when the mask has bit 4 (16); devices, pipes and sockets never.
+// Wildcards match without regard to case: * any run of characters, ? any one;
+// "*.*" matches every name and "NAME.*" also a NAME without an extension.
+// A plain name ending in backslashes, or the root itself, names that directory.
 int FindFirst(const std::string& spec, int attributes);
-// Every matching name (last component only, as stored on disk), in the order
-// of the search; the same rule as FindFirst.
+// Every matching name (last component only, as stored on disk), by the same
+// rule as FindFirst, sorted by the bytes of the names so the order is the same
+// on every host ("B.DAT" before "a.dat").
 std::vector<std::string> FindAll(const std::string& spec, int attributes);
 bool FileExists(const std::string& dosName);  // an ordinary file
 
 // --- attributes --------------------------------------------------------------
 // Read-only is the owner-write permission (clear = read-only); archive is
 // reported for every regular file; hidden and system are never set.
-// Fails with 53 when the file does not exist.
+// Fails with 53 when the file does not exist (76 when a directory on the way
+// is missing), so callers ask FileExists first where a missing file is fine.
 int GetAttributes(const std::string& dosName, VELM_HERE);
 // Clearing the read-only bit (0 or 32) makes the file owner-writable; setting
-// it (1) removes the write permissions.
+// it (1) removes the write permissions. The other bits have no host meaning.
 void SetAttributes(const std::string& dosName, int attributes, VELM_HERE);
 
+// Fails with 53 when the file is missing and, as on DOS, with 70 when it is
+// read-only (owner-write clear), even for root.
 void DeleteFile(const std::string& dosName, VELM_HERE);
-// Renames a file; fails with 58 when the target exists.
+// Renames a file; fails with 53 when it is missing and 58 when the target
+// exists (a change of case only is allowed).
 void RenameFile(const std::string& from, const std::string& to, VELM_HERE);
 // Puts a complete, flushed file in another's place in one step (rename over
 // it, then flushes the directory): at every moment one of the two is there.
 void ReplaceFile(const std::string& from, const std::string& to, VELM_HERE);
 
 // --- record files by number ---------------------------------------------------
-// The lowest file number (1-255) not in use.
-int FreeFileNumber();
+// The lowest file number (1-255) not in use; fails with 67 when all are.
+int FreeFileNumber(VELM_HERE);
 // Opens a file for access by record number with the given record length and
 // returns its file number (the lowest free one). Access is tried for reading
 // and writing, then writing only, then reading only; a missing file is created
 // empty. A file whose owner-write permission is clear is opened for reading
 // only, even for root. Fails when all three are refused.
+// The record length is 1 to 32767 (else 59); a directory gives 75.
 int OpenRecordFile(const std::string& dosName, int recordLength, VELM_HERE);
-// Creates (or empties) a file and opens it by record number for reading and writing.
+// Creates (or empties) a file and opens it by record number for reading and
+// writing. A read-only file is not emptied: 70.
 int CreateRecordFile(const std::string& dosName, int recordLength, VELM_HERE);
-// Reads record n (from 1) into buffer; bytes past the end of the file read as 0.
+// Reads record n (from 1; else 63) into buffer of the record length; bytes past
+// the end of the file read as 0. A file opened for writing only gives 75.
 void GetRecord(int fileNumber, std::int32_t n, void* buffer, VELM_HERE);
 // Writes record n; writing past the end extends the file (a gap is zero bytes).
+// A file opened for reading only gives 75. A number not open is 52 and a text
+// file 54, for every operation on a file number.
 void PutRecord(int fileNumber, std::int32_t n, const void* buffer, VELM_HERE);
 std::int64_t FileLength(int fileNumber, VELM_HERE);
 // Flushes the file's data to the disk (fsync).
@@ -109,6 +137,7 @@ bool FileIsOpen(int fileNumber);
 
 // --- text files --------------------------------------------------------------
 // Creates (or empties) a text file for output and returns its file number.
+// A read-only file is not emptied: 70.
 int OpenTextOutput(const std::string& dosName, VELM_HERE);
 // Writes the bytes as they are (code page 437), then CR LF.
 void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
@@ -116,13 +145,20 @@ void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
 void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 
 // --- fault injection (tests) --------------------------------------------------
-// Every write, flush, rename and create counts as one step. When a plan is set,
-// step number failAt (from 1) fails with the given errno.
+// Every write (PutRecord, WriteLine, WriteBytes), flush (FlushFile, the
+// directory flush of ReplaceFile), rename (RenameFile, ReplaceFile) and create
+// (CreateRecordFile, OpenTextOutput, OpenRecordFile of a missing file,
+// MakeDirectory) counts as one step. When a plan is set, step number failAt
+// (from 1) fails with the given errno before anything is done, so the file
+// system is as it was before that step (the directory flush of ReplaceFile
+// comes after its rename). A call refused for its own reasons counts no step.
 enum class FaultStep { kWrite, kFlush, kRename, kCreate };
 struct FaultPlan {
   long failAt = 0;  // 0: no failure
   int error = 28;   // ENOSPC
   long steps = 0;   // steps counted so far
+  // When set, only steps of this kind are counted (the first flush, ...).
+  std::optional<FaultStep> only;
 };
 FaultPlan& Faults();
 

@@ -1,0 +1,319 @@
+// The table of open files by number: record files and text output files, and
+// the fault plan that every write, flush, rename and create passes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "platform/DosInternal.h"
+
+namespace velm {
+namespace dos {
+namespace {
+
+constexpr int kMaxFiles = 255;
+constexpr int kMaxRecordLength = 32767;
+
+// Owns one host file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+
+  int get() const { return fd_; }
+  // Closes now; the errno of a failed close, else 0.
+  int Close() {
+    if (fd_ < 0) return 0;
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+enum class Kind { kRecord, kText };
+
+struct OpenFile {
+  Descriptor fd;
+  Kind kind = Kind::kRecord;
+  bool canRead = false;
+  bool canWrite = false;
+  int recordLength = 0;
+};
+
+std::array<std::optional<OpenFile>, kMaxFiles + 1>& Table() {
+  static std::array<std::optional<OpenFile>, kMaxFiles + 1> table;
+  return table;
+}
+
+int LowestFree() {
+  for (int number = 1; number <= kMaxFiles; ++number) {
+    if (!Table()[number]) return number;
+  }
+  return 0;
+}
+
+int Enter(OpenFile file) {
+  int number = LowestFree();
+  Table()[number] = std::move(file);
+  return number;
+}
+
+OpenFile& Lookup(int fileNumber, Kind kind, const Where& where, std::string_view operation) {
+  if (fileNumber < 1 || fileNumber > kMaxFiles || !Table()[fileNumber]) {
+    Fail(kBadFileNumber, where, operation);
+  }
+  OpenFile& file = *Table()[fileNumber];
+  if (file.kind != kind) Fail(kBadFileMode, where, operation);
+  return file;
+}
+
+OpenFile& LookupAny(int fileNumber, const Where& where, std::string_view operation) {
+  if (fileNumber < 1 || fileNumber > kMaxFiles || !Table()[fileNumber]) {
+    Fail(kBadFileNumber, where, operation);
+  }
+  return *Table()[fileNumber];
+}
+
+void CheckRecordLength(int recordLength, const Where& where, std::string_view operation) {
+  if (recordLength < 1 || recordLength > kMaxRecordLength) {
+    Fail(kBadRecordLength, where, operation);
+  }
+}
+
+void CheckRoom(const Where& where, std::string_view operation) {
+  if (LowestFree() == 0) Fail(kTooManyFiles, where, operation);
+}
+
+std::int64_t RecordOffset(const OpenFile& file, std::int32_t n, const Where& where,
+                          std::string_view operation) {
+  if (n < 1) Fail(kBadRecordNumber, where, operation);
+  return static_cast<std::int64_t>(n - 1) * file.recordLength;
+}
+
+// A directory is no file to read or write records in, whatever open allowed.
+void RefuseDirectory(const Descriptor& fd, const Where& where, std::string_view operation) {
+  struct stat st;
+  if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    Fail(kPathFileAccessError, where, operation);
+  }
+}
+
+int OpenHost(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Writes every byte, at the offset or (offset < 0) at the file position.
+int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    if (offset >= 0) offset += n;
+  }
+  return 0;
+}
+
+// Makes a new or emptied file for writing (and reading, for a record file).
+int CreateFile(const std::string& dosName, Kind kind, int recordLength, const Where& where,
+               std::string_view operation) {
+  CheckRoom(where, operation);
+  HostName name = ResolveOrFail(dosName, where, operation);
+  struct stat st;
+  if (::stat(name.path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) Fail(kPathFileAccessError, where, operation);
+    // A read-only file is not emptied behind its owner's back, even by root.
+    if (S_ISREG(st.st_mode) && OwnerReadOnly(st.st_mode)) {
+      Fail(kPermissionDenied, where, operation);
+    }
+  } else if (!name.parentFound) {
+    Fail(kPathNotFound, where, operation);
+  }
+  CountStep(FaultStep::kCreate, where, operation);
+  const int access = kind == Kind::kRecord ? O_RDWR : O_WRONLY;
+  Descriptor fd(OpenHost(name.path, access | O_CREAT | O_TRUNC));
+  if (fd.get() < 0) FailErrno(errno, name, where, operation);
+  return Enter(OpenFile{std::move(fd), kind, kind == Kind::kRecord, true, recordLength});
+}
+
+}  // namespace
+
+void CountStep(FaultStep kind, const Where& where, std::string_view operation) {
+  FaultPlan& plan = Faults();
+  if (plan.only && *plan.only != kind) return;
+  ++plan.steps;
+  if (plan.failAt != 0 && plan.steps == plan.failAt) {
+    Fail(ErrorNumberFromErrno(plan.error), where, operation);
+  }
+}
+
+}  // namespace dos
+
+using namespace dos;
+
+FaultPlan& Faults() {
+  static FaultPlan plan;
+  return plan;
+}
+
+int FreeFileNumber(Where where) {
+  int number = LowestFree();
+  if (number == 0) Fail(kTooManyFiles, where, "FreeFileNumber");
+  return number;
+}
+
+bool FileIsOpen(int fileNumber) {
+  return fileNumber >= 1 && fileNumber <= kMaxFiles && Table()[fileNumber].has_value();
+}
+
+int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
+  constexpr std::string_view kOp = "OpenRecordFile";
+  CheckRecordLength(recordLength, where, kOp);
+  CheckRoom(where, kOp);
+  HostName name = ResolveOrFail(dosName, where, kOp);
+
+  struct stat st;
+  const bool exists = ::stat(name.path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) Fail(kPathFileAccessError, where, kOp);
+  if (!exists) {
+    if (!name.parentFound) Fail(kPathNotFound, where, kOp);
+    CountStep(FaultStep::kCreate, where, kOp);
+  }
+
+  // Reading and writing, then writing only, then reading only. A file whose
+  // owner may not write it is read-only, also for root, who could write it.
+  struct Attempt {
+    int flags;
+    bool canRead, canWrite;
+  };
+  static constexpr Attempt kAttempts[] = {
+      {O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  const bool readOnly = exists && S_ISREG(st.st_mode) && OwnerReadOnly(st.st_mode);
+  const int create = exists ? 0 : O_CREAT;
+  int firstError = 0;
+  for (const Attempt& attempt : kAttempts) {
+    if (readOnly && attempt.canWrite) continue;
+    Descriptor fd(OpenHost(name.path, attempt.flags | create));
+    if (fd.get() < 0) {
+      if (firstError == 0) firstError = errno;
+      continue;
+    }
+    RefuseDirectory(fd, where, kOp);
+    return Enter(
+        OpenFile{std::move(fd), Kind::kRecord, attempt.canRead, attempt.canWrite, recordLength});
+  }
+  FailErrno(firstError, name, where, kOp);
+}
+
+int CreateRecordFile(const std::string& dosName, int recordLength, Where where) {
+  CheckRecordLength(recordLength, where, "CreateRecordFile");
+  return CreateFile(dosName, Kind::kRecord, recordLength, where, "CreateRecordFile");
+}
+
+void GetRecord(int fileNumber, std::int32_t n, void* buffer, Where where) {
+  constexpr std::string_view kOp = "GetRecord";
+  OpenFile& file = Lookup(fileNumber, Kind::kRecord, where, kOp);
+  std::int64_t offset = RecordOffset(file, n, where, kOp);
+  if (!file.canRead) Fail(kPathFileAccessError, where, kOp);
+  char* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  const std::size_t size = static_cast<std::size_t>(file.recordLength);
+  while (done < size) {
+    ssize_t got = ::pread(file.fd.get(), out + done, size - done, offset + done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(ErrorNumberFromErrno(errno), where, kOp);
+    }
+    if (got == 0) break;  // the end of the file: the rest reads as zero bytes
+    done += static_cast<std::size_t>(got);
+  }
+  std::memset(out + done, 0, size - done);
+}
+
+void PutRecord(int fileNumber, std::int32_t n, const void* buffer, Where where) {
+  constexpr std::string_view kOp = "PutRecord";
+  OpenFile& file = Lookup(fileNumber, Kind::kRecord, where, kOp);
+  std::int64_t offset = RecordOffset(file, n, where, kOp);
+  if (!file.canWrite) Fail(kPathFileAccessError, where, kOp);
+  CountStep(FaultStep::kWrite, where, kOp);
+  int err = WriteAll(file.fd.get(), static_cast<const char*>(buffer),
+                     static_cast<std::size_t>(file.recordLength), offset);
+  if (err != 0) Fail(ErrorNumberFromErrno(err), where, kOp);
+}
+
+std::int64_t FileLength(int fileNumber, Where where) {
+  OpenFile& file = LookupAny(fileNumber, where, "FileLength");
+  struct stat st;
+  if (::fstat(file.fd.get(), &st) != 0) Fail(ErrorNumberFromErrno(errno), where, "FileLength");
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+void FlushFile(int fileNumber, Where where) {
+  OpenFile& file = LookupAny(fileNumber, where, "FlushFile");
+  CountStep(FaultStep::kFlush, where, "FlushFile");
+  // A device cannot be flushed, and need not be.
+  if (::fsync(file.fd.get()) != 0 && errno != EINVAL) {
+    Fail(ErrorNumberFromErrno(errno), where, "FlushFile");
+  }
+}
+
+void CloseFile(int fileNumber, Where where) {
+  LookupAny(fileNumber, where, "CloseFile");
+  OpenFile file = std::move(*Table()[fileNumber]);
+  Table()[fileNumber].reset();
+  // The number is free whatever close says; a late write error still counts.
+  int err = file.fd.Close();
+  if (err != 0 && err != EINTR) Fail(ErrorNumberFromErrno(err), where, "CloseFile");
+}
+
+void CloseAllFiles() {
+  for (auto& slot : Table()) slot.reset();
+}
+
+int OpenTextOutput(const std::string& dosName, Where where) {
+  return CreateFile(dosName, Kind::kText, 0, where, "OpenTextOutput");
+}
+
+void WriteLine(int fileNumber, const std::string& text, Where where) {
+  OpenFile& file = Lookup(fileNumber, Kind::kText, where, "WriteLine");
+  CountStep(FaultStep::kWrite, where, "WriteLine");
+  std::string line = text;
+  line += "\r\n";
+  int err = WriteAll(file.fd.get(), line.data(), line.size(), -1);
+  if (err != 0) Fail(ErrorNumberFromErrno(err), where, "WriteLine");
+}
+
+void WriteBytes(int fileNumber, const std::string& bytes, Where where) {
+  OpenFile& file = Lookup(fileNumber, Kind::kText, where, "WriteBytes");
+  CountStep(FaultStep::kWrite, where, "WriteBytes");
+  int err = WriteAll(file.fd.get(), bytes.data(), bytes.size(), -1);
+  if (err != 0) Fail(ErrorNumberFromErrno(err), where, "WriteBytes");
+}
+
+}  // namespace velm
