@@ -22,8 +22,9 @@ std::string Pad(const std::string& text, std::size_t width) {
 
 TEST(RecordEditorTest, AddWritesEveryFieldAtItsOffsetSpaceFilled) {
   Session s;
-  int status = s.Run(kAdd + "\"Ann\" Enter \"Lee\" Enter \"Blue\" Enter \"Jazz\" Enter \"s1\" Tab " +
-                     Repeat("Tab", 18) + "\"s20\" Esc Y");
+  int status =
+      s.Run(kAdd + "\"Ann\" Enter \"Lee\" Enter \"Blue\" Enter \"Jazz\" Enter \"s1\" Tab " +
+            Repeat("Tab", 18) + "\"s20\" Esc Y");
   ASSERT_EQ(status, kStillWaiting);
   std::string bytes = s.ReadFile("VELM.DAT");
   ASSERT_EQ(bytes.size(), 669u);
@@ -83,16 +84,16 @@ TEST(RecordEditorTest, AddAppendsOrOverwritesADuplicate) {
   leading.push_back(MakeRecord(" Ann", "Lee", "Blue Train"));
 
   const AddCase cases[] = {
-      {"title only, Y: appended as count + 1", five, "Enter Enter \"Only a title\" Esc Y",
-       appended, false},
+      {"title only, Y: appended as count + 1", five, "Enter Enter \"Only a title\" Esc Y", appended,
+       false},
       {"title only, N: nothing written", five, "Enter Enter \"Only a title\" Esc N", five, false},
       {"case and trailing spaces differ, Y Y: replaces record 3", withDup,
        "\"ann\" Enter \"LEE  \" Enter \"blue train \" Enter \"Bop\" Esc Y Y", dupReplaced, true},
       {"duplicate, Y N: nothing written", withDup,
        "\"ann\" Enter \"LEE  \" Enter \"blue train \" Enter \"Bop\" Esc Y N", withDup, true},
       {"AB/C equals A/BC", split, "\"AB\" Enter \"C\" Enter \"T\" Esc Y Y", splitReplaced, true},
-      {"all three empty matches the first such record", blank,
-       "Enter Enter Enter \"Rock\" Esc Y Y", blankReplaced, true},
+      {"all three empty matches the first such record", blank, "Enter Enter Enter \"Rock\" Esc Y Y",
+       blankReplaced, true},
       {"leading spaces are part of the key", withDup,
        "\" Ann\" Enter \"Lee\" Enter \"Blue Train\" Esc Y", leading, false},
   };
@@ -103,10 +104,9 @@ TEST(RecordEditorTest, AddAppendsOrOverwritesADuplicate) {
       s.WriteRecords("VELM.DAT", c.stored);
       ASSERT_EQ(s.Run(kAdd + c.typed), kStillWaiting);
       EXPECT_EQ(s.ReadFile("VELM.DAT"), Records(c.expected));
-      EXPECT_EQ(DataChanged, c.expected.size() == c.stored.size() &&
-                                     Records(c.expected) == Records(c.stored)
-                                 ? 0
-                                 : 1);
+      EXPECT_EQ(
+          DataChanged,
+          c.expected.size() == c.stored.size() && Records(c.expected) == Records(c.stored) ? 0 : 1);
     }
     if (c.overwriteAsked) {
       // The same entry stopped at the overwrite question.
@@ -141,8 +141,7 @@ TEST(RecordEditorTest, FieldMoves) {
        MakeRecord("", "", "", "c")},
       {"Shift+Tab in the header goes back one field", "Tab Tab ShiftTab \"l\" Esc",
        MakeRecord("", "l", "")},
-      {"Tab from track 20 goes to the first name",
-       Repeat("Tab", 4 + 19) + "\"t20\" Tab \"f\" Esc",
+      {"Tab from track 20 goes to the first name", Repeat("Tab", 4 + 19) + "\"t20\" Tab \"f\" Esc",
        MakeRecord("f", "", "", "", Track20("t20"))},
       {"Esc in track 7 keeps the typed text", Repeat("Tab", 4 + 6) + "\"seven\" Esc",
        MakeRecord("", "", "", "", {"", "", "", "", "", "", "seven"})},
@@ -168,7 +167,9 @@ std::vector<CdRecord> Cp437Fixture() {
   std::vector<CdRecord> recs = Numbered(5);
   Assign(recs[3].FirstName, "Bj\x94rk");
   Assign(recs[3].LastName, "Gu\xd0mundsd\xa2ttir \xff");
-  Assign(recs[3].Title, "D\x82" "but \x0e");
+  Assign(recs[3].Title,
+         "D\x82"
+         "but \x0e");
   Assign(recs[3].Category, "Pop \x0d");
   Assign(recs[3].Song[0], "\x0d");
   Assign(recs[3].Song[1], "Sun \x0f");

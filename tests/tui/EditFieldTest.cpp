@@ -72,11 +72,8 @@ TEST_F(EditFieldTest, TextKeptApartFromTheEndingKey) {
     std::string initial, script, text;
     char code;
   } cases[] = {
-      {"\r", "Enter", "\r", 0},
-      {"A\xff", "Enter", "A\xff", 0},
-      {"A\xff", "F5", "A\xff", kF5Code},
-      {"", "Enter", "", kEnter},
-      {"A\t", "Esc", "A\t", kEsc},
+      {"\r", "Enter", "\r", 0},  {"A\xff", "Enter", "A\xff", 0}, {"A\xff", "F5", "A\xff", kF5Code},
+      {"", "Enter", "", kEnter}, {"A\t", "Esc", "A\t", kEsc},
   };
   for (const auto& c : cases) {
     console.Type(c.script);
