@@ -159,6 +159,7 @@ struct TerminalConsole::State {
   std::deque<std::string> keys;
   std::string echoHeld;  // text echoed while curses held the terminal
   bool interrupted = false;
+  bool hungUp = false;  // the terminal has gone away
 
   void Enter();
   void Leave();
@@ -167,6 +168,8 @@ struct TerminalConsole::State {
   short PairFor(int fg, int bg);
   void ShowNotice();
   void Resized(bool cursesKnows);
+  bool FollowKernelSize();
+  void Repaint();
   void ReadAvailable();
   void WaitInput(double timeoutSeconds);
   void CheckEnd();
@@ -213,16 +216,14 @@ void TerminalConsole::State::Enter() {
       glyphs[b] = wcwidth(ch) == 1 ? ch : L'?';
     }
   } else {
-    // After endwin, the next refresh restores the program's terminal modes.
-    clearok(curscr, TRUE);
+    // The size may have changed while the terminal was away.
+    FollowKernelSize();
   }
   mode = Mode::kActive;
-  shownValid = false;
-  cursorShown = -1;
-  noticeShown = false;
-  if (SignalHandlersInstalled()) TakeResizeNotice();
-  // The size may have changed while the terminal was away.
-  Resized(false);
+  TakeResizeNotice();
+  // A full repaint: after endwin the next refresh also restores the
+  // program's terminal modes.
+  Repaint();
 }
 
 void TerminalConsole::State::Leave() {
@@ -299,17 +300,15 @@ void TerminalConsole::State::Draw() {
   wrefresh(stdscr);
 }
 
-void TerminalConsole::State::Resized(bool cursesKnows) {
-  if (mode != Mode::kActive) return;
-  if (!cursesKnows) {
-    struct winsize ws {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-        (ws.ws_row != LINES || ws.ws_col != COLS)) {
-      resizeterm(ws.ws_row, ws.ws_col);
-    } else {
-      if (shownValid || noticeShown) return;  // nothing changed
-    }
-  }
+bool TerminalConsole::State::FollowKernelSize() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  if (ws.ws_row == LINES && ws.ws_col == COLS) return false;
+  resizeterm(ws.ws_row, ws.ws_col);
+  return true;
+}
+
+void TerminalConsole::State::Repaint() {
   clearok(curscr, TRUE);
   shownValid = false;
   noticeShown = false;
@@ -318,7 +317,16 @@ void TerminalConsole::State::Resized(bool cursesKnows) {
     Draw();
   } else if (!TerminalFits({LINES, COLS})) {
     ShowNotice();
+  } else {
+    wrefresh(stdscr);
   }
+}
+
+void TerminalConsole::State::Resized(bool cursesKnows) {
+  if (mode != Mode::kActive) return;
+  // curses has resized itself when it reports the change as a key.
+  if (!cursesKnows && !FollowKernelSize()) return;
+  Repaint();
 }
 
 void TerminalConsole::State::ReadAvailable() {
@@ -363,11 +371,12 @@ void TerminalConsole::State::WaitInput(double timeoutSeconds) {
   if (r <= 0) return;  // timeout, or a signal (EINTR): the caller looks again
   for (nfds_t i = 0; i < n; ++i) {
     if (fds[i].fd == sigFd && (fds[i].revents & POLLIN)) DrainSignalPipe();
-    if (fds[i].fd == STDIN_FILENO && (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-        !(fds[i].revents & POLLIN)) {
-      // The terminal has gone away, as if it had hung up.
-      EndBySignal(SIGHUP);
-    }
+    if (fds[i].fd != STDIN_FILENO) continue;
+    if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = true;
+    // Readable with nothing to read is the end of the input.
+    int waiting = 0;
+    if ((fds[i].revents & POLLIN) && (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0))
+      hungUp = true;
   }
 }
 
@@ -410,6 +419,8 @@ bool TerminalConsole::WaitForKey(double timeoutSeconds) {
     s.ReadAvailable();
     s.CheckEnd();
     if (!s.keys.empty()) return true;
+    // The terminal has gone away, as if it had hung up.
+    if (s.hungUp) EndBySignal(SIGHUP);
     double left = deadline - Monotonic();
     if (timeoutSeconds >= 0 && left <= 0) return false;
     s.WaitInput(timeoutSeconds < 0 ? -1.0 : left);

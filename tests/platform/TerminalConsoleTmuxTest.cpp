@@ -164,7 +164,8 @@ class TerminalTmuxTest : public ::testing::Test {
 
   // Starts the driver in a terminal of the given size.
   void Start(int rows = 25, int cols = 80,
-             std::vector<std::pair<std::string, std::string>> env = {}) {
+             std::vector<std::pair<std::string, std::string>> env = {},
+             std::vector<std::string> command = {}) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "velm-demo-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -176,11 +177,11 @@ class TerminalTmuxTest : public ::testing::Test {
     options.env = {{"VELM_DEMO_LOG", log_}, {"VELM_DEMO_DIR", dir_}, {"LANG", "C.UTF-8"},
                    {"NO_COLOR", ""},        {"SHELL", "/bin/sh"},    {"PS1", "demo-shell$ "}};
     for (auto& e : env) options.env.push_back(e);
-    session_ = std::make_unique<test::TmuxSession>(
-        std::vector<std::string>{SelfPath(), "--gtest_filter=TerminalDemo.Driver",
-                                 "--gtest_brief=1"},
-        options);
+    if (command.empty())
+      command = {SelfPath(), "--gtest_filter=TerminalDemo.Driver", "--gtest_brief=1"};
+    session_ = std::make_unique<test::TmuxSession>(command, options);
     ASSERT_TRUE(session_->Started());
+    if (!waitForScreen_) return;
     ASSERT_TRUE(session_->WaitForText(rows >= 24 && cols >= 80 ? "Bottom row" : "enlarge"))
         << session_->Capture();
   }
@@ -215,6 +216,7 @@ class TerminalTmuxTest : public ::testing::Test {
     return -1;
   }
 
+  bool waitForScreen_ = true;
   std::string dir_;
   std::string log_;
   std::unique_ptr<test::TmuxSession> session_;
@@ -363,6 +365,18 @@ TEST_F(TerminalTmuxTest, CtrlCEndsLikeSigint) {
   EXPECT_FALSE(session_->CursorState().alternateScreen);
 }
 
+TEST_F(TerminalTmuxTest, InputAtItsEndEndsTheProgram) {
+  VELM_REQUIRE_TMUX();
+  // Without a keyboard a wait for a key would never end; it ends the program
+  // as a hang-up does, instead of spinning.
+  waitForScreen_ = false;
+  Start(25, 80, {},
+        {"/bin/sh", "-c", "exec \"$0\" --gtest_filter=TerminalDemo.Driver </dev/null", SelfPath()});
+  EXPECT_TRUE(Logged("end 129"));
+  ASSERT_TRUE(session_->WaitForExit().has_value());
+  EXPECT_FALSE(session_->CursorState().alternateScreen);
+}
+
 TEST_F(TerminalTmuxTest, ShellRunsInTheDirectoryAndComesBack) {
   VELM_REQUIRE_TMUX();
   Start();
@@ -386,6 +400,46 @@ TEST_F(TerminalTmuxTest, ShellRunsInTheDirectoryAndComesBack) {
   EXPECT_EQ(session_->Lines()[2], "Box " + Cp437ToUtf8(BoxRow()));
   session_->SendKeys({"Down"});
   EXPECT_EQ(Keys(2), (std::vector<std::string>{"73", "00 50"}));
+}
+
+TEST_F(TerminalTmuxTest, ResizeWhileInTheShell) {
+  VELM_REQUIRE_TMUX();
+  Start();
+  session_->SendKeys({"s"});
+  ASSERT_TRUE(session_->WaitForText("demo-shell$")) << session_->Capture();
+  session_->Resize(24, 80);
+  session_->SendText("exit");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(Logged("shell done"));
+  ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
+  std::vector<std::string> lines = session_->Lines();
+  ASSERT_EQ(lines.size(), 24u);
+  EXPECT_EQ(lines[0].rfind("Glyphs ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[23], "Bottom row" + std::string(69, ' ') + "#");
+}
+
+TEST_F(TerminalTmuxTest, ASmallChangeSendsFewBytes) {
+  VELM_REQUIRE_TMUX();
+  Start();
+  std::string recording = dir_ + "/output";
+  session_->RecordOutput(recording);
+  session_->SendKeys({"Down"});
+  ASSERT_TRUE(session_->WaitForText("Keys: 1"));
+  session_->SendKeys({"Up"});
+  ASSERT_TRUE(session_->WaitForText("Keys: 2"));
+  session_->StopRecording();
+  std::uintmax_t bytes = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The copy is written by a helper process: wait for it to catch up.
+  while ((bytes = std::filesystem::exists(recording) ? std::filesystem::file_size(recording) : 0) ==
+             0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Two keys, each changing about twenty cells of two rows: a repaint of the
+  // whole screen would be several thousand bytes.
+  EXPECT_GT(bytes, 0u);
+  EXPECT_LT(bytes, 300u);
 }
 
 TEST_F(TerminalTmuxTest, HidesTheCursor) {

@@ -229,4 +229,12 @@ void TmuxSession::Resize(int rows, int cols) {
   Tmux({"resize-window", "-t", "velm", "-x", std::to_string(cols), "-y", std::to_string(rows)});
 }
 
+void TmuxSession::RecordOutput(const std::string& path) {
+  Tmux({"pipe-pane", "-O", "-t", "velm", "cat > " + ShellQuote(path)});
+}
+
+void TmuxSession::StopRecording() {
+  Tmux({"pipe-pane", "-t", "velm"});
+}
+
 }  // namespace velm::test

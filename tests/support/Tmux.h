@@ -73,6 +73,11 @@ class TmuxSession {
 
   void Resize(int rows, int cols);
 
+  // Copies everything the command writes to the terminal from now on into a
+  // file (tmux pipe-pane), until StopRecording.
+  void RecordOutput(const std::string& path);
+  void StopRecording();
+
   // Runs a tmux command on this session's server; returns its standard output.
   std::string Tmux(std::vector<std::string> args) const;
 
