@@ -383,8 +383,9 @@ TEST_F(TerminalTmuxTest, ShellRunsInTheDirectoryAndComesBack) {
   session_->SendKeys({"s"});
   ASSERT_TRUE(session_->WaitForText("demo-shell$")) << session_->Capture();
   EXPECT_FALSE(session_->CursorState().alternateScreen);
-  session_->SendText("cd /; pwd; cd - >/dev/null; pwd > where");
+  session_->SendText("pwd > where; echo written");
   session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText("\nwritten")) << session_->Capture();
   // Ctrl+C belongs to the shell while it runs.
   session_->SendKeys({"C-c"});
   session_->SendText("exit");
