@@ -36,8 +36,8 @@ void StartDos(const std::string& hostCurrentDirectory);
 std::string ExistingDrives();
 // The host directory that is the root of a drive, or "" when it does not exist.
 std::string DriveRoot(char letter);
-char CurrentDrive();                       // 'A', 'B' or 'C'
-void ChangeDrive(char letter, VELM_HERE);  // fails when the drive does not exist
+char CurrentDrive();                         // 'A', 'B' or 'C'
+void ChangeDrive(char letter, VELM_HERE);    // fails when the drive does not exist
 // The current directory of the current drive as a full path with drive
 // letter and colon, e.g. "C:\MUSIC" or "A:\".
 std::string CurrentDirectory();
