@@ -165,7 +165,7 @@ class TerminalTmuxTest : public ::testing::Test {
   // Starts the driver in a terminal of the given size.
   void Start(int rows = 25, int cols = 80,
              std::vector<std::pair<std::string, std::string>> env = {},
-             std::vector<std::string> command = {}) {
+             std::vector<std::string> command = {}, std::string term = "tmux-256color") {
     std::string tmpl = (std::filesystem::temp_directory_path() / "velm-demo-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -174,6 +174,7 @@ class TerminalTmuxTest : public ::testing::Test {
     options.rows = rows;
     options.cols = cols;
     options.directory = dir_;
+    options.term = term;
     options.env = {{"VELM_DEMO_LOG", log_}, {"VELM_DEMO_DIR", dir_}, {"LANG", "C.UTF-8"},
                    {"NO_COLOR", ""},        {"SHELL", "/bin/sh"},    {"PS1", "demo-shell$ "}};
     for (auto& e : env) options.env.push_back(e);
@@ -257,6 +258,31 @@ TEST_F(TerminalTmuxTest, ShowsThePcColours) {
   EXPECT_FALSE(HasSgr(lines[3], "Reverse", 7)) << lines[3];
   EXPECT_TRUE(HasSgr(lines[4], "Blink", 5)) << lines[4];
   EXPECT_TRUE(HasSgr(lines[4], "Blink", 97)) << lines[4];
+}
+
+TEST_F(TerminalTmuxTest, EightColoursShowBrightInBold) {
+  VELM_REQUIRE_TMUX();
+  Start(25, 80, {}, {}, "xterm");
+  EXPECT_TRUE(Logged("colors 1"));
+  std::vector<std::string> lines = session_->Lines(true);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_TRUE(HasSgr(lines[0], "\u2554", 1)) << lines[0];
+  EXPECT_TRUE(HasSgr(lines[0], "\u2554", 37)) << lines[0];
+  EXPECT_TRUE(HasSgr(lines[0], "\u2554", 44)) << lines[0];
+  EXPECT_TRUE(HasSgr(lines[2], "Box", 33)) << lines[2];
+  EXPECT_TRUE(HasSgr(lines[2], "Box", 41)) << lines[2];
+  EXPECT_FALSE(HasSgr(lines[1], "Glyphs", 1)) << lines[1];
+}
+
+TEST_F(TerminalTmuxTest, TheUsersEscDelayIsKept) {
+  VELM_REQUIRE_TMUX();
+  // With a long delay of the user's choice, Esc and a digit typed soon after
+  // arrive together: Alt+1.
+  Start(25, 80, {{"ESCDELAY", "5000"}});
+  session_->SendKeys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  session_->SendKeys({"1"});
+  EXPECT_EQ(Keys(1), std::vector<std::string>{"00 3b"});
 }
 
 TEST_F(TerminalTmuxTest, WithoutColoursReverseVideo) {
