@@ -1,5 +1,9 @@
 #include "records/Commands.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/Video.h"
@@ -47,6 +51,24 @@ class TempFileGuard {
   bool armed_ = true;
 };
 
+// Records move in blocks: the same bytes as one record at a time, with a
+// fraction of the requests, and a buffer that does not grow with the file.
+constexpr std::int32_t kBlockRecords = 96;
+
+// Copies records first..last of one file to the other from record `target` on.
+void CopyRecords(int from, std::int32_t first, std::int32_t last, int to, std::int32_t target,
+                 std::vector<CdRecord>& block) {
+  for (std::int32_t i = first; i <= last;) {
+    const std::int32_t n = std::min(kBlockRecords, last - i + 1);
+    GetRecords(from, i, n, block.data());
+    PutRecords(to, target, n, block.data());
+    // Rec holds the last record copied, as after a copy one at a time.
+    std::memcpy(&Rec, &block[n - 1], sizeof Rec);
+    i += n;
+    target += n;
+  }
+}
+
 // Writes every record but `skip` into a new file and puts it in the data
 // file's place in one step.
 void RewriteWithout(int dataFile, std::int32_t skip) {
@@ -58,15 +80,10 @@ void RewriteWithout(int dataFile, std::int32_t skip) {
   DrawBox(11, 13, 20, 60, 2, 1);
   CenterText(12, "Deleting Record");
   const std::int32_t count = RecordCountOf(dataFile);
-  std::int32_t s = 0;
-  for (std::int32_t i = 1; i <= count; ++i) {
-    if (i == skip) {
-      s = 1;
-      continue;
-    }
-    GetRecord(dataFile, i, &Rec);
-    PutRecord(temp, i - s, &Rec);
-  }
+  std::vector<CdRecord> block(kBlockRecords);
+  // A counted fragment reads with a zero-filled tail and is copied whole.
+  CopyRecords(dataFile, 1, skip - 1, temp, 1, block);
+  CopyRecords(dataFile, skip + 1, count, temp, skip, block);
   FlushFile(temp);
   CloseFile(temp);
   CloseFile(dataFile);

@@ -40,6 +40,14 @@ TEST(CommandsTest, DeleteKeepsTheOtherRecordsInOrder) {
       {"the only record leaves an empty file", Records({three[0]}), Pick(1) + "d", ""},
       {"a counted fragment is copied as a whole record", Records(three) + fragment400,
        Pick(2) + "d", Records({three[0], three[2]}) + fragment400 + std::string(269, '\0')},
+      {"a long file, across the copy's blocks", Records(Numbered(300)) + fragment400,
+       Pick(150) + "d",
+       [] {
+         auto kept = Numbered(300);
+         kept.erase(kept.begin() + 149);
+         return Records(kept);
+       }() +
+           fragment400 + std::string(269, '\0')},
       {"a fragment below half a record is dropped", Records(three) + fragment300, Pick(2) + "d",
        Records({three[0], three[2]})},
   };
