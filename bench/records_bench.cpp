@@ -111,6 +111,9 @@ void BM_DeleteRecordOne(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     CopyFile(gMaster, DataPath());
+    // The fresh copy goes to the disk first, so that the Delete's own flush
+    // does not pay for writing it.
+    ::sync();
     p.console.Type("Enter d");
     state.ResumeTiming();
     DeleteCommand();
@@ -128,6 +131,9 @@ void BM_CopyWithCp(benchmark::State& state) {
   const std::string target = gDir + "/copy.bin";
   const std::string command = "cp " + gMaster + " " + target + (flush ? " && sync " + target : "");
   for (auto _ : state) {
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
   }
 }

@@ -51,15 +51,16 @@ class TempFileGuard {
   bool armed_ = true;
 };
 
-// Records move in blocks: the same bytes as one record at a time, with a
-// fraction of the requests, and a buffer that does not grow with the file.
-constexpr std::int32_t kBlockRecords = 96;
+// Records move in blocks of up to 960 (642 KB): the same bytes as one record
+// at a time, with a fraction of the requests, and a buffer that does not
+// grow with the file.
+constexpr std::int32_t kBlockRecords = 960;
 
 // Copies records first..last of one file to the other from record `target` on.
 void CopyRecords(int from, std::int32_t first, std::int32_t last, int to, std::int32_t target,
                  std::vector<CdRecord>& block) {
   for (std::int32_t i = first; i <= last;) {
-    const std::int32_t n = std::min(kBlockRecords, last - i + 1);
+    const std::int32_t n = std::min(static_cast<std::int32_t>(block.size()), last - i + 1);
     GetRecords(from, i, n, block.data());
     PutRecords(to, target, n, block.data());
     // Rec holds the last record copied, as after a copy one at a time.
@@ -80,7 +81,7 @@ void RewriteWithout(int dataFile, std::int32_t skip) {
   DrawBox(11, 13, 20, 60, 2, 1);
   CenterText(12, "Deleting Record");
   const std::int32_t count = RecordCountOf(dataFile);
-  std::vector<CdRecord> block(kBlockRecords);
+  std::vector<CdRecord> block(std::clamp(count, 1, kBlockRecords));
   // A counted fragment reads with a zero-filled tail and is copied whole.
   CopyRecords(dataFile, 1, skip - 1, temp, 1, block);
   CopyRecords(dataFile, skip + 1, count, temp, skip, block);

@@ -40,11 +40,11 @@ TEST(CommandsTest, DeleteKeepsTheOtherRecordsInOrder) {
       {"the only record leaves an empty file", Records({three[0]}), Pick(1) + "d", ""},
       {"a counted fragment is copied as a whole record", Records(three) + fragment400,
        Pick(2) + "d", Records({three[0], three[2]}) + fragment400 + std::string(269, '\0')},
-      {"a long file, across the copy's blocks", Records(Numbered(300)) + fragment400,
-       Pick(150) + "d",
+      {"a long file, across the copy's blocks", Records(Numbered(2000)) + fragment400,
+       Repeat("PgDn", 66) + Repeat("Down", 9) + "Enter d",
        [] {
-         auto kept = Numbered(300);
-         kept.erase(kept.begin() + 149);
+         auto kept = Numbered(2000);
+         kept.erase(kept.begin() + 999);  // record 1000
          return Records(kept);
        }() +
            fragment400 + std::string(269, '\0')},

@@ -90,15 +90,15 @@ TEST(FaultTest, AFailedCopyLeavesTheDataFileUntouched) {
   // same file, unchanged, and the partial copy is gone.
   FaultPlanReset reset;
   Session s;
-  // Records go in blocks; 300 records take several, and the second fails.
-  s.WriteRecords("VELM.DAT", Numbered(300));
+  // Records go in blocks; 2,000 records take more than one, and the second fails.
+  s.WriteRecords("VELM.DAT", Numbered(2000));
   AgeFile(s.Path("VELM.DAT"));
   long long before = ModifiedAt(s.Path("VELM.DAT"));
   Faults() = {};
   Faults().only = FaultStep::kWrite;
   Faults().failAt = 2;
   EXPECT_EQ(s.Run(kDelete + "Enter d"), 1);
-  EXPECT_EQ(s.ReadFile("VELM.DAT"), Records(Numbered(300)));
+  EXPECT_EQ(s.ReadFile("VELM.DAT"), Records(Numbered(2000)));
   EXPECT_EQ(ModifiedAt(s.Path("VELM.DAT")), before);
   EXPECT_EQ(s.Files(), std::vector<std::string>{"VELM.DAT"});
 }
