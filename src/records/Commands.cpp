@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/Dos.h"
@@ -43,6 +44,8 @@ class TempFileGuard {
       // The failure that brought us here is the one to report.
     }
   }
+  // The copy is closed: its number may serve another file now.
+  void Closed() { file_ = 0; }
   void Release() { armed_ = false; }
 
  private:
@@ -87,6 +90,7 @@ void RewriteWithout(int dataFile, std::int32_t skip) {
   CopyRecords(dataFile, skip + 1, count, temp, skip, block);
   FlushFile(temp);
   CloseFile(temp);
+  guard.Closed();
   CloseFile(dataFile);
   ReplaceFile(tempName, dataName);
   guard.Release();
