@@ -47,6 +47,7 @@ TEST(FaultTest, EveryWriteStepOfAddAndDeleteFailsSafely) {
     SCOPED_TRACE(c.name);
     const long steps = StepsOf(c);
     ASSERT_GE(steps, 2);
+    bool changed = false;
     for (long k = 1; k <= steps; ++k) {
       SCOPED_TRACE("failing step " + std::to_string(k));
       FaultPlanReset reset;
@@ -61,6 +62,12 @@ TEST(FaultTest, EveryWriteStepOfAddAndDeleteFailsSafely) {
       // Before or after, never in between; and no temporary file is left.
       std::string now = s.Exists("VELM.DAT") ? s.ReadFile("VELM.DAT") : "";
       EXPECT_TRUE(now == c.stored || now == c.after) << now.size() << " bytes";
+      // Once a step has made the change, every later failing step finds it made.
+      if (now == c.after) {
+        changed = true;
+      } else {
+        EXPECT_FALSE(changed) << "the change was undone by a later step";
+      }
       EXPECT_FALSE(s.Exists("TEMP.~QN"));
       std::vector<std::string> files = s.Files();
       EXPECT_LE(files.size(), 1u);
