@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/Video.h"
 #include "records/Record.h"
+#include "search/Globals.h"
+#include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "tui/Draw.h"
 #include "tui/ScreenStore.h"
@@ -21,6 +23,7 @@ void ResetProgramState() {
   ResetScreenMemory();
   ResetTuiState();
   ResetRecordsState();
+  ResetSearchState();
   Assign(Version, "2.0a");
   MenuChoice = 0;
   MenuPos = 0;
@@ -34,6 +37,9 @@ void RunMenuChoice(int choice) {
   switch (choice) {
     case 0:
       QuitPrompt();
+      break;
+    case 6:
+      SearchMenu();
       break;
     default:
       // The commands of the menu join here as they are built; a choice
