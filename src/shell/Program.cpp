@@ -3,7 +3,10 @@
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/Video.h"
+#include "records/Commands.h"
+#include "records/DataFile.h"
 #include "records/Record.h"
+#include "records/RecordEditor.h"
 #include "search/Globals.h"
 #include "search/SearchMenu.h"
 #include "shell/Shell.h"
@@ -37,6 +40,21 @@ void RunMenuChoice(int choice) {
   switch (choice) {
     case 0:
       QuitPrompt();
+      break;
+    case 1: {
+      ClearRecord();
+      std::int32_t n = 0;
+      EditRecord(n);
+      break;
+    }
+    case 2:
+      DeleteCommand();
+      break;
+    case 3:
+      EditCommand();
+      break;
+    case 4:
+      ListCommand();
       break;
     case 6:
       SearchMenu();
