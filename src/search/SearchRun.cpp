@@ -41,7 +41,7 @@ std::string AskPhrase(const std::string& allowed) {
   if (IsColor) SetColor(15, 5);
   DrawBox(9, 13, 15, 65, 2, 1);
   CenterText(10, "Enter phrase to search, Nothing to abort");
-  FieldResult typed = SplitFieldResult(EditField("", 11, 30, 20, allowed));
+  FieldResult typed = EditFieldText("", 11, 30, 20, allowed);
   Locate(1, 1);
   ShowCursor(false);
   if (typed.code == kEsc) return "";
