@@ -2,7 +2,9 @@
 #include "search/SearchMenu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "platform/Dos.h"
 #include "platform/Video.h"
 #include "search/Globals.h"
 #include "search/SearchSessionSupport.h"
@@ -213,6 +215,31 @@ TEST(SearchSetup, ReopeningTheMenuForgetsTogglesThatWereNotSaved) {
   ASSERT_EQ(s.Run(kOpenSetup + " Down Down Down Down Space Esc Esc Enter Enter \"river\" Enter"),
             kStillWaiting);
   EXPECT_TRUE(s.ScreenHas("Search is complete. 0 matches found."));
+}
+
+TEST(SearchSettings, ReadOnlyFileIsReadAndARefusedSaveIsAFatalError) {
+  Session s;
+  WriteCollection(s);
+  WriteSettings(s, Bytes({0, 0, kSearchFirstName}));
+  ::chmod(s.Path("VELM.CFG").c_str(), 0444);
+  ASSERT_EQ(s.Run(kOpenSetup), kStillWaiting);
+  EXPECT_EQ(Marks(s), "*    ");
+  EXPECT_EQ(s.Run(kOpenSetup + " Down Space Enter"), 1);
+  EXPECT_NE(s.console.echoed.find("FATAL ERROR"), std::string::npos);
+  EXPECT_EQ(s.ReadFile("VELM.CFG"), Bytes({0, 0, kSearchFirstName}));
+}
+
+TEST(SearchSettings, SaveFailingOnAFullDiskChangesNothing) {
+  Session s;
+  WriteCollection(s);
+  WriteSettings(s, Bytes({2, 1, kSearchFirstName}));
+  Faults() = {};
+  Faults().only = FaultStep::kWrite;
+  Faults().failAt = 1;
+  int status = s.Run(kOpenSetup + " Down Space Enter");
+  Faults() = {};
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(s.ReadFile("VELM.CFG"), Bytes({2, 1, kSearchFirstName}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "search/SearchRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -100,6 +101,9 @@ TEST(SearchRun, PhraseBox) {
 
 TEST(SearchRun, EscAtAMatchStopsAndCountsIt) {
   Search run({Named("A", "Moon"), Named("B", "Moon")}, kSearchTitle);
+  ASSERT_EQ(run.For("moon"), kStillWaiting);
+  EXPECT_EQ(run.s.Row(5, 5, 2), "A ");  // the record form shows the match
+  EXPECT_EQ(run.s.Row(7, 13, 5), "Moon ");
   ASSERT_EQ(run.For("moon", "Esc"), kStillWaiting);
   EXPECT_TRUE(run.CountShown(1));
   EXPECT_EQ(Text(Rec.FirstName), "A");
@@ -234,6 +238,14 @@ TEST(SearchRun, MonochromeKeepsTheColoursInForce) {
   EXPECT_EQ(run.s.Attr(11, 30), 0x07);
   ASSERT_EQ(run.s.Run(kOpenSearch + " Enter \"moon\"", "/M"), kStillWaiting);
   EXPECT_NE(run.s.Attr(10, 21), 0x5F);
+}
+
+TEST(SearchRun, ReadOnlyDataFileIsSearchedWithoutAWarning) {
+  Search run({Named("A", "Moon"), Named("B", "Sun")}, kSearchTitle);
+  ::chmod(run.s.Path("VELM.DAT").c_str(), 0444);
+  ASSERT_EQ(run.For("moon", "x"), kStillWaiting);
+  EXPECT_TRUE(run.CountShown(1));
+  EXPECT_FALSE(run.s.ScreenHas("WARNING!"));
 }
 
 }  // namespace
