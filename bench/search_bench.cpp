@@ -4,6 +4,7 @@
 // memory for a larger file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -15,12 +16,14 @@
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
 #include "platform/ScriptedConsole.h"
+#include "platform/TerminalConsole.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "search/Globals.h"
 #include "search/SearchRun.h"
 #include "shell/Shell.h"
+#include "tui/Keyboard.h"
 #include "tui/State.h"
 
 namespace velm {
@@ -156,7 +159,43 @@ BENCHMARK(BM_SearchNoMatch)
     ->Args({kAllFields, kSmallFile})
     ->Unit(benchmark::kMillisecond);
 
+// The search looks at the keyboard once per record; this is what those looks
+// cost for a full file, on the scripted console and on a real terminal.
+void KeyLooks(benchmark::State& state) {
+  for (auto _ : state)
+    for (int i = 0; i < kLargeFile; ++i) benchmark::DoNotOptimize(KeyWaiting());
+}
+
+void BM_KeyLooksScripted(benchmark::State& state) {
+  TheFixture();
+  KeyLooks(state);
+}
+
+void BM_KeyLooksTerminal(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  {
+    TerminalConsole terminal;
+    InstallConsole(&terminal);
+    Present();  // takes the terminal
+    KeyLooks(state);
+    InstallConsole(&fixture.console);
+  }
+}
+
+BENCHMARK(BM_KeyLooksScripted)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace velm
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Only where a terminal is there to be taken (run it with --benchmark_out
+  // so the figures do not land on the screen it uses).
+  if (std::getenv("VELM_BENCH_TERMINAL") != nullptr && ::isatty(0) && ::isatty(1))
+    benchmark::RegisterBenchmark("BM_KeyLooksTerminal", velm::BM_KeyLooksTerminal)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

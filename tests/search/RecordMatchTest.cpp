@@ -28,6 +28,7 @@ CdRecord Sample() {
 TEST(RecordMatches, Table) {
   CdRecord rec = Sample();
   CdRecord fullName = MakeRecord(std::string(33, 'a') + "RED", "HILL", "t");
+  CdRecord later = MakeRecord("Ren\x82", "Lee", "t", "", {kFullSong, "Moon", "x", "BlueMoon"});
   struct Case {
     const char* what;
     const CdRecord& rec;
@@ -48,6 +49,9 @@ TEST(RecordMatches, Table) {
       {"across two songs", rec, kSearchSongs, "BLUEMOON", false},
       {"end of a full song", rec, kSearchSongs, "XBLUE", true},
       {"second song", rec, kSearchSongs, "RIVER", true},
+      {"after a find across two songs", later, kSearchSongs, "BLUEMOON", true},
+      {"cp437 letter in a name", later, kSearchFirstName, "REN\x90", true},
+      {"plain letter is not a cp437 one", later, kSearchFirstName, "RENE", false},
       {"songs not selected", rec, kAll & ~kSearchSongs, "RIVER", false},
       {"a song with a cp437 letter folded", rec, kSearchSongs, "CAF\x90 AU", true},
       {"cp437 letter not folded the other way", rec, kSearchSongs, "caf\x82", false},
