@@ -211,6 +211,11 @@ TEST(SearchRun, CountedFragmentIsSearchedWithItsZeroTail) {
   run.s.WriteFile("VELM.DAT", bytes + fragment.substr(0, 334));
   ASSERT_EQ(run.For("moon"), kStillWaiting);
   EXPECT_TRUE(run.CountShown(0));
+
+  // A file of one short fragment is not empty, yet holds no record to search.
+  run.s.WriteFile("VELM.DAT", fragment.substr(0, 200));
+  ASSERT_EQ(run.For("moon"), kStillWaiting);
+  EXPECT_TRUE(run.CountShown(0));
 }
 
 TEST(SearchRun, NoFieldSelectedShowsTheAlert) {
