@@ -7,6 +7,8 @@
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordEditor.h"
+#include "search/Globals.h"
+#include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "tui/Draw.h"
 #include "tui/ScreenStore.h"
@@ -24,6 +26,7 @@ void ResetProgramState() {
   ResetScreenMemory();
   ResetTuiState();
   ResetRecordsState();
+  ResetSearchState();
   Assign(Version, "2.0a");
   MenuChoice = 0;
   MenuPos = 0;
@@ -52,6 +55,9 @@ void RunMenuChoice(int choice) {
       break;
     case 4:
       ListCommand();
+      break;
+    case 6:
+      SearchMenu();
       break;
     default:
       // The commands of the menu join here as they are built; a choice
