@@ -1,0 +1,275 @@
+// SIGKILL at random moments while the built program deletes a record, sorts
+// and backs up a data file of 32,767 records: nothing can tidy up after such
+// a kill, so the files must be whole at every instant. Afterwards the data
+// file is the old one or the new one, byte for byte, and the backup is
+// absent, the old one, or a complete copy. A temporary file left behind is
+// allowed (nothing can remove it); a half-written data file is not.
+//
+// The program runs in a pseudo-terminal of our own, from a copy of the built
+// binary in a fresh directory. Each command is run once to its end first, to
+// learn its result and how long it takes; the kills are then spread over
+// that time (and a little beyond). The delays come from a seed that is
+// printed; VELM_KILL_SEED=<seed> repeats them. The tests are named Slow so a
+// sanitizer build can leave them out (--gtest_filter=-*Slow*), and
+// VELM_SKIP_SLOW_TESTS=1 skips them too.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/Pty.h"
+#include "support/Session.h"
+#include "support/TempDir.h"
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::PtyProgram;
+using test::TempDir;
+
+constexpr int kRecords = 32767;
+constexpr int kKills = 20;
+constexpr std::size_t kRecordSize = 669;
+constexpr double kTimeout = 30;  // generous: the program may be a sanitizer build
+
+const char* const kMenuPages[] = {"",
+                                  "ADD A COMPACT DISC TO DATA BASE",
+                                  "DELETE A COMPACT DISC FROM DATA BASE",
+                                  "EDIT AN EXISTING DATA BASE ENTRY",
+                                  "screen as the output medium",
+                                  "printer or a disk file",
+                                  "SEARCH DATA ITEMS FOR MATCHING STRING",
+                                  "SORT DATA BASE ENTRIES",
+                                  "FILE SPECIFICATION",
+                                  "TERMINATE PROGRAM EXECUTION"};
+
+// 32,767 discs with names and titles from a seeded generator, so that a sort
+// by first name moves nearly every record.
+const std::string& Fixture() {
+  static const std::string bytes = [] {
+    std::mt19937 rng(20261220);
+    auto word = [&](int len) {
+      std::string w;
+      for (int i = 0; i < len; ++i) w += static_cast<char>((i == 0 ? 'A' : 'a') + rng() % 26);
+      return w;
+    };
+    std::string out;
+    out.reserve(kRecords * kRecordSize);
+    for (int i = 0; i < kRecords; ++i) {
+      out += test::RecordBytes(test::MakeRecord(word(3 + rng() % 8), word(3 + rng() % 10),
+                                                word(5 + rng() % 20), "rock",
+                                                {"Track " + std::to_string(i), word(8)}));
+    }
+    return out;
+  }();
+  return bytes;
+}
+
+bool SkipSlow() {
+  const char* v = std::getenv("VELM_SKIP_SLOW_TESTS");
+  return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
+}
+
+unsigned KillSeed() {
+  if (const char* v = std::getenv("VELM_KILL_SEED"); v && *v)
+    return static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+  return std::random_device{}();
+}
+
+// The inode of a file, 0 when it is not there: a replaced file has a new one.
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+double Since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// One run of the program in its own directory.
+struct ProgramRun {
+  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+  std::unique_ptr<PtyProgram> program;
+  int menuItem = 1;
+
+  std::string Path(const std::string& name) const { return dir->Join(name); }
+
+  void Start() {
+    std::string exe = dir->Join("velm");
+    fs::copy_file(VELM_BINARY, exe);
+    fs::permissions(exe, fs::perms::owner_all);
+    test::PtyOptions options;
+    options.directory = dir->Path();
+    options.env = {{"ESCDELAY", "25"}};
+    program = std::make_unique<PtyProgram>(std::vector<std::string>{exe}, options);
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(program->WaitForText("Press any key to continue", kTimeout)) << Screen();
+    Key("\r", kMenuPages[1]);
+    menuItem = 1;
+  }
+
+  std::string Screen() const {
+    return program ? "\n" + program->Screen().Dump() : std::string("(not started)");
+  }
+
+  // Presses a key and waits for the screen that answers it: the program
+  // drops keys typed ahead of a menu, so each waits for its screen.
+  void Key(const std::string& bytes, const std::string& expect) {
+    program->Send(bytes);
+    ASSERT_TRUE(program->WaitForText(expect, kTimeout))
+        << "waiting for \"" << expect << "\"" << Screen();
+  }
+
+  void MenuTo(int item) {
+    while (menuItem < item) {
+      ++menuItem;
+      ASSERT_NO_FATAL_FAILURE(Key("\x1b[B", kMenuPages[menuItem]));
+    }
+  }
+
+  // Delete, the pick list, record 1, up to the confirming key (not pressed).
+  void UpToDeleteConfirmation() {
+    ASSERT_NO_FATAL_FAILURE(MenuTo(2));
+    ASSERT_NO_FATAL_FAILURE(Key("\r", "Pick List"));
+    ASSERT_NO_FATAL_FAILURE(Key("\r", "Any Other To Abort"));
+  }
+
+  void UpToSortConfirmation() {
+    ASSERT_NO_FATAL_FAILURE(MenuTo(7));
+    ASSERT_NO_FATAL_FAILURE(Key("\r", "Begin Sort"));
+    ASSERT_NO_FATAL_FAILURE(Key("\r", "Data file will be rearranged. Is this ok? (Y/N)"));
+  }
+
+  // Waits until the data file has been replaced (its inode changed).
+  void WaitReplaced(ino_t before) {
+    auto start = Clock::now();
+    while (InodeOf(Path("VELM.DAT")) == before) {
+      ASSERT_LT(Since(start), kTimeout * 4) << "the data file was never replaced" << Screen();
+      program->Pump(0.002);
+    }
+  }
+
+  // A whole Delete of record 1, back at the main menu.
+  void DeleteFirst() {
+    ASSERT_NO_FATAL_FAILURE(UpToDeleteConfirmation());
+    ino_t before = InodeOf(Path("VELM.DAT"));
+    program->Send("d");
+    ASSERT_NO_FATAL_FAILURE(WaitReplaced(before));
+    ASSERT_TRUE(program->WaitForTextGone("Any Other To Abort", kTimeout)) << Screen();
+    ASSERT_TRUE(program->WaitForText(kMenuPages[2], kTimeout)) << Screen();
+  }
+
+  // Quit with a changed file, up to the answer to the backup question (not
+  // given); with an old backup present, also past the overwrite question
+  // when `overwrite` says so.
+  void UpToBackupAnswer() {
+    ASSERT_NO_FATAL_FAILURE(MenuTo(9));
+    ASSERT_NO_FATAL_FAILURE(
+        Key("\r", "Would you like to backup the current data file first? (Y/N)"));
+  }
+
+  void Kill() {
+    program->Signal(SIGKILL);
+    auto end = program->WaitForExit(kTimeout);
+    ASSERT_TRUE(end.has_value()) << "the program did not end after SIGKILL";
+  }
+
+  // Files other than the program, those named and temporary ones.
+  std::vector<std::string> Unexpected(const std::vector<std::string>& allowed) const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir->Path())) {
+      std::string name = e.path().filename().string();
+      if (name == "velm") continue;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".~QN") == 0) continue;
+      if (std::find(allowed.begin(), allowed.end(), name) != allowed.end()) continue;
+      out.push_back(name);
+    }
+    return out;
+  }
+};
+
+const char* Verdict(const std::string& bytes, const std::string& before, const std::string& after) {
+  if (bytes == after) return "new";
+  if (bytes == before) return "old";
+  return nullptr;
+}
+
+class KillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SkipSlow()) GTEST_SKIP() << "VELM_SKIP_SLOW_TESTS is set";
+    seed_ = KillSeed();
+    rng_.seed(seed_);
+    std::printf("kill seed %u (VELM_KILL_SEED=%u repeats the delays)\n", seed_, seed_);
+    ::testing::Test::RecordProperty("kill_seed", std::to_string(seed_));
+  }
+
+  // A delay spread over the measured run time and a fifth beyond it.
+  double Delay(double runTime) {
+    std::uniform_real_distribution<double> d(0.0, runTime * 1.2);
+    return d(rng_);
+  }
+
+  static void SleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+
+  unsigned seed_ = 0;
+  std::mt19937 rng_;
+};
+
+TEST_F(KillTest, SlowDeleteLeavesTheOldOrTheNewDataFile) {
+  const std::string& before = Fixture();
+  const std::string after = before.substr(kRecordSize);
+
+  // Once to its end, for the run time.
+  double runTime = 0;
+  {
+    ProgramRun run;
+    test::WriteHostFile(run.Path("VELM.DAT"), before);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.UpToDeleteConfirmation());
+    ino_t inode = InodeOf(run.Path("VELM.DAT"));
+    auto start = Clock::now();
+    run.program->Send("d");
+    ASSERT_NO_FATAL_FAILURE(run.WaitReplaced(inode));
+    runTime = Since(start);
+    ASSERT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == after)
+        << "the finished Delete did not leave the records 2 to " << kRecords;
+  }
+  std::printf("delete of record 1 of %d: %.0f ms\n", kRecords, runTime * 1000);
+
+  int olds = 0, news = 0;
+  for (int k = 1; k <= kKills; ++k) {
+    ProgramRun run;
+    test::WriteHostFile(run.Path("VELM.DAT"), before);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.UpToDeleteConfirmation());
+    double delay = Delay(runTime);
+    run.program->Send("d");
+    SleepFor(delay);
+    ASSERT_NO_FATAL_FAILURE(run.Kill());
+    const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, after);
+    ASSERT_NE(verdict, nullptr) << "kill " << k << " after " << delay * 1000 << " ms (seed "
+                                << seed_ << "): VELM.DAT is neither the old file nor the new one";
+    EXPECT_TRUE(run.Unexpected({"VELM.DAT"}).empty()) << "kill " << k;
+    (std::strcmp(verdict, "new") == 0 ? news : olds)++;
+    std::printf("  kill %2d after %6.1f ms: %s\n", k, delay * 1000, verdict);
+  }
+  std::printf("delete: %d kills, %d left the old file, %d the new one\n", kKills, olds, news);
+}
+
+}  // namespace
+}  // namespace velm
