@@ -1,5 +1,6 @@
 #include <string>
 
+#include "output/OutputMenu.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/Video.h"
@@ -34,6 +35,9 @@ void RunMenuChoice(int choice) {
   switch (choice) {
     case 0:
       QuitPrompt();
+      break;
+    case 5:
+      OutputMenu();
       break;
     default:
       // The commands of the menu join here as they are built; a choice
