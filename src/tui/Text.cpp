@@ -78,10 +78,6 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
-std::string ExtendedKey(int scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
-
 const std::string kKeyUp = ExtendedKey('H');
 const std::string kKeyDown = ExtendedKey('P');
 const std::string kKeyLeft = ExtendedKey('K');
