@@ -161,7 +161,6 @@ void WriteReport(char programDrive, const std::string& programDir) {
   for (std::int32_t i = 1; i <= count; ++i) {
     GetRecord(data, i, &Rec);
     lines.Add(ReportLine(Rec));
-    PresentThrottled();
   }
   lines.Write();
   FlushFile(out);

@@ -74,6 +74,30 @@ TEST_F(ReportFile, EmptyPathWritesIntoTheRootOfTheDiskette) {
   EXPECT_EQ(s.console.beeps, 0);
 }
 
+TEST_F(ReportFile, TheNextCommandWorksInTheProgramsDirectory) {
+  // The listing opens the data file by its plain name: it must find it in
+  // the program's directory after the report was written on A:.
+  TempDir spool;
+  WriteHostFile(spool.Join("printer.out"), "");
+  ScopedEnv printer{"VELM_PRINTER", spool.Join("printer.out")};
+  ASSERT_EQ(Run("a Enter Enter Enter"), kStillWaiting);
+  EXPECT_EQ(ReadHostFile(diskette.Join("REPORT.DAT")), kAnnLine + kBobLine);
+  EXPECT_EQ(ReadHostFile(spool.Join("printer.out")), "\r\n     Ann Lee" + std::string(28, '.') +
+                                                         "Blue\r\n     Bob Ray" +
+                                                         std::string(28, '.') + "Red\r\n\f\r\n");
+  EXPECT_FALSE(HostExists(diskette.Join("VELM.DAT")));
+}
+
+TEST_F(ReportFile, EscOnTheDrivePromptChangesNothing) {
+  Session before;
+  before.WriteRecords("VELM.DAT", {MakeRecord("Ann", "Lee", "Blue")});
+  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
+  ScreenImage menu = ReadScreenImage();
+  ASSERT_EQ(Run("Esc"), kStillWaiting);
+  EXPECT_EQ(ReadScreenImage(), menu);
+  EXPECT_TRUE(FilesOnA().empty());
+}
+
 TEST_F(ReportFile, DrivePromptOffersTheDrivesThatExist) {
   ASSERT_EQ(Run(""), kStillWaiting);
   EXPECT_EQ(s.Row(13, 25, 31), "Enter target drive letter (A)  ");
