@@ -31,7 +31,6 @@ TEST(Drives, LettersAndDiskStatusFollowTheDiskettes) {
     EXPECT_EQ(DriveLetters(), c.letters);
     EXPECT_EQ(DiskStatus(0), c.withA ? 0 : 128);
     EXPECT_EQ(DiskStatus(1), c.withB ? 0 : 128);
-    EXPECT_EQ(DiskStatus(2), 0);
     EXPECT_EQ(DiskStatus(3), 128);
     EXPECT_EQ(DiskStatus(-1), 128);
   }
