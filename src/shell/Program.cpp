@@ -1,5 +1,6 @@
 #include <string>
 
+#include "output/OutputMenu.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/Video.h"
@@ -55,6 +56,9 @@ void RunMenuChoice(int choice) {
       break;
     case 4:
       ListCommand();
+      break;
+    case 5:
+      OutputMenu();
       break;
     case 6:
       SearchMenu();

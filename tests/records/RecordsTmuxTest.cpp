@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "support/TempDir.h"
 #include "support/Tmux.h"
@@ -11,6 +13,16 @@ namespace velm {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The cursor at a pane position (from 0), within a bounded wait.
+bool WaitForCursor(const test::TmuxSession& t, int row, int col) {
+  for (int i = 0; i < 200; ++i) {
+    auto c = t.CursorState();
+    if (c.row == row && c.col == col) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
 
 TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   VELM_REQUIRE_TMUX();
@@ -29,10 +41,16 @@ TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   ASSERT_TRUE(t.WaitForText("ADD A COMPACT DISC TO DATA BASE")) << t.Capture();
   t.SendKeys({"Enter"});
   ASSERT_TRUE(t.WaitForText("V E L M  -  Record Entry Screen")) << t.Capture();
+  // Leaving a field throws away keys typed ahead: wait for the cursor to
+  // reach each next field before typing into it.
   t.SendText("Ann");
+  ASSERT_TRUE(t.WaitForText("Ann")) << t.Capture();
   t.SendKeys({"Tab"});
+  ASSERT_TRUE(WaitForCursor(t, 4, 41)) << t.Capture();
   t.SendText("Lee");
+  ASSERT_TRUE(t.WaitForText("Lee")) << t.Capture();
   t.SendKeys({"Tab"});
+  ASSERT_TRUE(WaitForCursor(t, 6, 12)) << t.Capture();
   t.SendText("Blue Train");
   ASSERT_TRUE(t.WaitForText("Blue Train")) << t.Capture();
   t.SendKeys({"Escape"});
