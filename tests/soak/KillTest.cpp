@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "soak/ProgramRun.h"
 #include "support/Pty.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
@@ -36,24 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using test::PtyProgram;
-using test::TempDir;
+using test::InodeOf;
+using test::kTimeout;
+using test::ProgramRun;
+using test::Since;
 
 constexpr int kRecords = 32767;
 constexpr int kKills = 20;
 constexpr std::size_t kRecordSize = 669;
-constexpr double kTimeout = 30;  // generous: the program may be a sanitizer build
-
-const char* const kMenuPages[] = {"",
-                                  "ADD A COMPACT DISC TO DATA BASE",
-                                  "DELETE A COMPACT DISC FROM DATA BASE",
-                                  "EDIT AN EXISTING DATA BASE ENTRY",
-                                  "screen as the output medium",
-                                  "printer or a disk file",
-                                  "SEARCH DATA ITEMS FOR MATCHING STRING",
-                                  "SORT DATA BASE ENTRIES",
-                                  "FILE SPECIFICATION",
-                                  "TERMINATE PROGRAM EXECUTION"};
 
 // 32,767 discs with names and titles from a seeded generator, so that a sort
 // by first name moves nearly every record.
@@ -87,118 +78,6 @@ unsigned KillSeed() {
     return static_cast<unsigned>(std::strtoul(v, nullptr, 10));
   return std::random_device{}();
 }
-
-// The inode of a file, 0 when it is not there: a replaced file has a new one.
-ino_t InodeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-double Since(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
-}
-
-// One run of the program in its own directory.
-struct ProgramRun {
-  std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
-  std::unique_ptr<PtyProgram> program;
-  int menuItem = 1;
-
-  std::string Path(const std::string& name) const { return dir->Join(name); }
-
-  void Start() {
-    std::string exe = dir->Join("velm");
-    fs::copy_file(VELM_BINARY, exe);
-    fs::permissions(exe, fs::perms::owner_all);
-    test::PtyOptions options;
-    options.directory = dir->Path();
-    options.env = {{"ESCDELAY", "25"}};
-    program = std::make_unique<PtyProgram>(std::vector<std::string>{exe}, options);
-    ASSERT_TRUE(program->Started());
-    ASSERT_TRUE(program->WaitForText("Press any key to continue", kTimeout)) << Screen();
-    Key("\r", kMenuPages[1]);
-    menuItem = 1;
-  }
-
-  std::string Screen() const {
-    return program ? "\n" + program->Screen().Dump() : std::string("(not started)");
-  }
-
-  // Presses a key and waits for the screen that answers it: the program
-  // drops keys typed ahead of a menu, so each waits for its screen.
-  void Key(const std::string& bytes, const std::string& expect) {
-    program->Send(bytes);
-    ASSERT_TRUE(program->WaitForText(expect, kTimeout))
-        << "waiting for \"" << expect << "\"" << Screen();
-  }
-
-  void MenuTo(int item) {
-    while (menuItem < item) {
-      ++menuItem;
-      ASSERT_NO_FATAL_FAILURE(Key("\x1b[B", kMenuPages[menuItem]));
-    }
-  }
-
-  // Delete, the pick list, record 1, up to the confirming key (not pressed).
-  void UpToDeleteConfirmation() {
-    ASSERT_NO_FATAL_FAILURE(MenuTo(2));
-    ASSERT_NO_FATAL_FAILURE(Key("\r", "Pick List"));
-    ASSERT_NO_FATAL_FAILURE(Key("\r", "Any Other To Abort"));
-  }
-
-  void UpToSortConfirmation() {
-    ASSERT_NO_FATAL_FAILURE(MenuTo(7));
-    ASSERT_NO_FATAL_FAILURE(Key("\r", "Begin Sort"));
-    ASSERT_NO_FATAL_FAILURE(Key("\r", "Data file will be rearranged. Is this ok? (Y/N)"));
-  }
-
-  // Waits until the data file has been replaced (its inode changed).
-  void WaitReplaced(ino_t before) {
-    auto start = Clock::now();
-    while (InodeOf(Path("VELM.DAT")) == before) {
-      ASSERT_LT(Since(start), kTimeout * 4) << "the data file was never replaced" << Screen();
-      program->Pump(0.002);
-    }
-  }
-
-  // A whole Delete of record 1, back at the main menu.
-  void DeleteFirst() {
-    ASSERT_NO_FATAL_FAILURE(UpToDeleteConfirmation());
-    ino_t before = InodeOf(Path("VELM.DAT"));
-    program->Send("d");
-    ASSERT_NO_FATAL_FAILURE(WaitReplaced(before));
-    ASSERT_TRUE(program->WaitForTextGone("Any Other To Abort", kTimeout)) << Screen();
-    ASSERT_TRUE(program->WaitForText(kMenuPages[2], kTimeout)) << Screen();
-  }
-
-  // Quit with a changed file, up to the answer to the backup question (not
-  // given); with an old backup present, also past the overwrite question
-  // when `overwrite` says so.
-  void UpToBackupAnswer() {
-    ASSERT_NO_FATAL_FAILURE(MenuTo(9));
-    ASSERT_NO_FATAL_FAILURE(
-        Key("\r", "Would you like to backup the current data file first? (Y/N)"));
-  }
-
-  void Kill() {
-    program->Signal(SIGKILL);
-    auto end = program->WaitForExit(kTimeout);
-    ASSERT_TRUE(end.has_value()) << "the program did not end after SIGKILL";
-  }
-
-  // Files other than the program, those named and temporary ones.
-  std::vector<std::string> Unexpected(const std::vector<std::string>& allowed) const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir->Path())) {
-      std::string name = e.path().filename().string();
-      if (name == "velm") continue;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".~QN") == 0) continue;
-      if (std::find(allowed.begin(), allowed.end(), name) != allowed.end()) continue;
-      out.push_back(name);
-    }
-    return out;
-  }
-};
 
 const char* Verdict(const std::string& bytes, const std::string& before, const std::string& after) {
   if (bytes == after) return "new";

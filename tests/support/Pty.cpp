@@ -479,6 +479,11 @@ void PtyProgram::Signal(int sig) {
   if (pid_ > 0 && !exit_) kill(pid_, sig);
 }
 
+void PtyProgram::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 std::optional<PtyExit> PtyProgram::WaitForExit(double timeoutSeconds) {
   if (exit_) return exit_;
   if (pid_ <= 0) return std::nullopt;

@@ -92,6 +92,8 @@ class PtyProgram {
   const std::string& Output() const { return output_; }
 
   void Signal(int sig);
+  // Closes the terminal under the program, as when a modem line drops.
+  void HangUp();
   // Waits for the end (reading the output meanwhile); nothing when the time is up.
   std::optional<PtyExit> WaitForExit(double timeoutSeconds = 10);
   // The terminal is in its normal line mode (canonical input with echo), as
