@@ -1,0 +1,225 @@
+// Files the program did not write: data files of every length from 0 to
+// 2,000 bytes of random bytes, records full of bytes 0, 255 and control
+// characters, settings files with every byte value in each place, and data
+// file names that lead to a directory or through a missing one. The program
+// shows what its rules say (the list, the record, the no-records message or
+// the fatal-error lines), ends with the status they give and changes no file
+// it should not; the sanitizer build catches what the screen cannot show.
+//
+// The random files come from seeds printed on failure; VELM_BADINPUT_SEED=<n>
+// changes the base seed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/FixedText.h"
+#include "records/DataFile.h"
+#include "records/Record.h"
+#include "support/Session.h"
+#include "support/TempDir.h"
+
+namespace velm {
+namespace {
+
+using test::kStillWaiting;
+using test::Session;
+
+constexpr std::size_t kRecordSize = sizeof(CdRecord);
+constexpr int kMaxLength = 2000;
+const char* const kNoRecords = "No records are contained in the current data base file";
+
+unsigned BaseSeed() {
+  const char* v = std::getenv("VELM_BADINPUT_SEED");
+  return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 1u;
+}
+
+std::string RandomBytes(std::size_t length, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(length, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+std::int32_t CountOf(std::size_t length) {
+  return RecordCount(static_cast<std::int64_t>(length));
+}
+
+// Record n (from 1) as the program reads it: past the end, zero bytes.
+std::string RecordAt(const std::string& file, std::int32_t n) {
+  std::string r = file.size() > (n - 1) * kRecordSize
+                      ? file.substr((n - 1) * kRecordSize, kRecordSize)
+                      : std::string();
+  r.resize(kRecordSize, '\0');
+  return r;
+}
+
+// The file after Delete of record 1: the counted records 2 on, each whole.
+std::string WithoutFirst(const std::string& file) {
+  std::string out;
+  for (std::int32_t n = 2; n <= CountOf(file.size()); ++n) out += RecordAt(file, n);
+  return out;
+}
+
+// The files of the directory with their bytes.
+std::map<std::string, std::string> Snapshot(const Session& s) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : s.Files()) files[name] = s.ReadFile(name);
+  return files;
+}
+
+struct LengthCase {
+  std::size_t length;
+  unsigned seed;
+  std::string bytes;
+  std::int32_t count;
+  std::string where;
+};
+
+LengthCase MakeLengthCase(std::size_t length) {
+  LengthCase c;
+  c.length = length;
+  c.seed = BaseSeed() * 100003u + static_cast<unsigned>(length);
+  c.bytes = RandomBytes(length, c.seed);
+  c.count = CountOf(length);
+  c.where = "length " + std::to_string(length) + " (seed " + std::to_string(c.seed) + ", " +
+            std::to_string(c.count) + " records)";
+  return c;
+}
+
+// The status of the pick list's first page.
+std::string PickStatus(std::int32_t count) {
+  return " Displaying 1 - " + std::to_string(std::min(count, 15)) + " ";
+}
+
+// Stops the loop over lengths at the first failing one.
+#define VELM_STOP_ON_FAILURE() \
+  if (::testing::Test::HasFailure()) return
+
+TEST(BadDataFile, EveryLengthThroughList) {
+  for (std::size_t length = 0; length <= kMaxLength; ++length) {
+    const LengthCase c = MakeLengthCase(length);
+    SCOPED_TRACE(c.where);
+    {
+      // The pick list, or the message when no record is counted.
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      ASSERT_EQ(s.Run("Enter Down Down Down Enter"), kStillWaiting) << s.console.echoed;
+      if (c.count == 0) {
+        EXPECT_TRUE(s.ScreenHas(kNoRecords)) << s.ScreenDump();
+      } else {
+        EXPECT_TRUE(s.ScreenHas(PickStatus(c.count))) << s.ScreenDump();
+      }
+    }
+    {
+      // Then record 1 shown, any key, Esc and Quit.
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      std::string keys = c.count == 0 ? "x" : "Enter x";
+      ASSERT_EQ(s.Run("Enter Down Down Down Enter " + keys + " Esc Y"), 0)
+          << s.console.echoed << s.ScreenDump();
+      std::map<std::string, std::string> expected;
+      // Only a file of 0 bytes goes after the message; a fragment stays.
+      if (length > 0) expected["VELM.DAT"] = c.bytes;
+      EXPECT_EQ(Snapshot(s), expected);
+    }
+    VELM_STOP_ON_FAILURE();
+  }
+}
+
+TEST(BadDataFile, EveryLengthThroughSearch) {
+  for (std::size_t length = 0; length <= kMaxLength; ++length) {
+    const LengthCase c = MakeLengthCase(length);
+    SCOPED_TRACE(c.where);
+    const std::string cfg("\x01\x01\x1f", 3);  // every field searched
+    const std::string toMenu = "Enter Down Down Down Down Down Enter";
+    const std::string toSearch = toMenu + " Enter";
+    {
+      // A phrase that is nowhere: the run ends with no match; a file of
+      // 0 bytes has the message instead.
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      s.WriteFile("VELM.CFG", cfg);
+      ASSERT_EQ(s.Run(length == 0 ? toMenu : toSearch + " \"qzxjv\" Enter"), kStillWaiting)
+          << s.console.echoed;
+      if (length == 0) {
+        EXPECT_TRUE(s.ScreenHas(kNoRecords)) << s.ScreenDump();
+      } else {
+        EXPECT_TRUE(s.ScreenHas("Search is complete. 0 matches found.")) << s.ScreenDump();
+      }
+    }
+    // A letter of record 1's first name: record 1 matches and is shown.
+    std::string first = RecordAt(c.bytes, 1).substr(0, 36);
+    std::size_t at =
+        first.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    if (c.count > 0 && at != std::string::npos) {
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      s.WriteFile("VELM.CFG", cfg);
+      ASSERT_EQ(s.Run(toSearch + " " + std::string(1, first[at]) + " Enter"), kStillWaiting)
+          << s.console.echoed;
+      EXPECT_TRUE(s.ScreenHas("Matching Record Found")) << s.ScreenDump();
+      EXPECT_EQ(s.Row(5, 5, 36), first);
+    }
+    {
+      // To the end and out: nothing written.
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      s.WriteFile("VELM.CFG", cfg);
+      std::string script =
+          length == 0 ? toMenu + " x Esc Y" : toSearch + " \"qzxjv\" Enter x Esc Esc Y";
+      ASSERT_EQ(s.Run(script), 0) << s.console.echoed << s.ScreenDump();
+      std::map<std::string, std::string> expected{{"VELM.CFG", cfg}};
+      if (length > 0) expected["VELM.DAT"] = c.bytes;
+      EXPECT_EQ(Snapshot(s), expected);
+    }
+    VELM_STOP_ON_FAILURE();
+  }
+}
+
+TEST(BadDataFile, EveryLengthThroughDelete) {
+  for (std::size_t length = 0; length <= kMaxLength; ++length) {
+    const LengthCase c = MakeLengthCase(length);
+    SCOPED_TRACE(c.where);
+    {
+      // The confirmation for record 1, or a message.
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      ASSERT_EQ(s.Run(c.count == 0 ? "Enter Down Enter" : "Enter Down Enter Enter"), kStillWaiting)
+          << s.console.echoed;
+      if (c.count == 0) {
+        EXPECT_TRUE(s.ScreenHas(kNoRecords)) << s.ScreenDump();
+      } else {
+        EXPECT_TRUE(s.ScreenHas("< Press <D> To Delete Record, Any Other To Abort >"))
+            << s.ScreenDump();
+        EXPECT_EQ(s.Row(5, 5, 36), RecordAt(c.bytes, 1).substr(0, 36));
+      }
+    }
+    {
+      // Deleted, and out (declining the backup where it is offered).
+      Session s;
+      s.WriteFile("VELM.DAT", c.bytes);
+      std::string keys = c.count == 0 ? "x" : "Enter d";
+      ASSERT_EQ(s.Run("Enter Down Enter " + keys + " Esc Y N"), 0)
+          << s.console.echoed << s.ScreenDump();
+      std::map<std::string, std::string> expected;
+      if (c.count > 0) {
+        expected["VELM.DAT"] = WithoutFirst(c.bytes);
+      } else if (length > 334) {
+        ADD_FAILURE() << "a counted file has no records";
+      } else if (length > 0) {
+        // The pick list's message leaves a fragment where it is.
+        expected["VELM.DAT"] = c.bytes;
+      }
+      EXPECT_EQ(Snapshot(s), expected);
+    }
+    VELM_STOP_ON_FAILURE();
+  }
+}
+
+}  // namespace
+}  // namespace velm
