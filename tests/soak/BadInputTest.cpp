@@ -20,6 +20,7 @@
 #include "platform/FixedText.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
+#include "support/ScopedEnv.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 
@@ -219,6 +220,210 @@ TEST(BadDataFile, EveryLengthThroughDelete) {
     }
     VELM_STOP_ON_FAILURE();
   }
+}
+
+// Records the editor could never have typed: every byte 0, every byte 255,
+// the control characters in turn, and a record of short texts among line
+// ends, escapes and bells, with 255 where trailing spaces would be.
+std::vector<std::string> StrangeRecords() {
+  std::string zeros(kRecordSize, '\0');
+  std::string high(kRecordSize, '\xFF');
+  std::string control(kRecordSize, '\0');
+  for (std::size_t i = 0; i < kRecordSize; ++i)
+    control[i] = static_cast<char>(i % 33 == 32 ? 127 : i % 33);
+  std::string mixed = test::RecordBytes(test::MakeRecord(
+      "Ann\r\nLee", "\x1b[2J\x1b]0;x\x07", "Blue\tMoon\b\b\xFF", "\x84\x94\x81 \x01\x1a",
+      {"\r", "\n", "\x1b", "\x07\x07\x07", "song\x7f", "\xFF\xFE\xFD"}));
+  mixed[35] = '\xFF';
+  mixed[121] = '\0';
+  return {zeros, high, control, mixed};
+}
+
+std::string Joined(const std::vector<std::string>& records) {
+  std::string out;
+  for (const std::string& r : records) out += r;
+  return out;
+}
+
+std::string TrimSpaces(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A field of a record's bytes: offset and width.
+std::string Field(const std::string& rec, std::size_t offset, std::size_t width) {
+  return rec.substr(offset, width);
+}
+
+// A pick-list line: the trimmed first 15 characters of both names, then the
+// first 31 characters of the title as stored.
+std::string PickLine(const std::string& rec) {
+  std::string name = TrimSpaces(Field(rec, 0, 15)) + " " + TrimSpaces(Field(rec, 36, 15));
+  name.resize(31, ' ');
+  return name + "   " + Field(rec, 72, 31);
+}
+
+// A printed line: five spaces, the name with full stops to 35 characters,
+// the trimmed first 39 characters of the title.
+std::string PrintedLine(const std::string& rec) {
+  std::string name = TrimSpaces(Field(rec, 0, 15)) + " " + TrimSpaces(Field(rec, 36, 15));
+  name.resize(35, '.');
+  return "     " + name + TrimSpaces(Field(rec, 72, 39));
+}
+
+bool HasLetterA(const std::string& rec) {
+  return rec.find_first_of("aA") != std::string::npos;
+}
+
+TEST(StrangeRecords, PickListShowsEveryByteAsStored) {
+  const auto records = StrangeRecords();
+  Session s;
+  s.WriteFile("VELM.DAT", Joined(records));
+  ASSERT_EQ(s.Run("Enter Down Down Down Enter"), kStillWaiting);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    EXPECT_EQ(s.Row(6 + static_cast<int>(k), 8, 65), PickLine(records[k]));
+  }
+  EXPECT_EQ(s.Row(6 + static_cast<int>(records.size()), 8, 65), std::string(65, ' '));
+  EXPECT_TRUE(s.ScreenHas(" Displaying 1 - 4 "));
+}
+
+TEST(StrangeRecords, ListShowsEachInTheFormAndChangesNothing) {
+  const auto records = StrangeRecords();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    std::string downs;
+    for (std::size_t i = 0; i < k; ++i) downs += " Down";
+    {
+      Session s;
+      s.WriteFile("VELM.DAT", Joined(records));
+      ASSERT_EQ(s.Run("Enter Down Down Down Enter" + downs + " Enter"), kStillWaiting);
+      EXPECT_TRUE(s.ScreenHas("Record Display"));
+      EXPECT_EQ(s.Row(5, 5, 36), Field(records[k], 0, 36));
+      EXPECT_EQ(s.Row(5, 42, 36), Field(records[k], 36, 36));
+      EXPECT_EQ(s.Row(7, 13, 50), Field(records[k], 72, 50));
+      EXPECT_EQ(s.Row(9, 13, 47), Field(records[k], 122, 47));
+    }
+    Session s;
+    s.WriteFile("VELM.DAT", Joined(records));
+    ASSERT_EQ(s.Run("Enter Down Down Down Enter" + downs + " Enter x Esc Y"), 0) << s.ScreenDump();
+    EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
+  }
+}
+
+TEST(StrangeRecords, EditWithoutAChangeWritesNothing) {
+  const auto records = StrangeRecords();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    std::string downs;
+    for (std::size_t i = 0; i < k; ++i) downs += " Down";
+    {
+      Session s;
+      s.WriteFile("VELM.DAT", Joined(records));
+      ASSERT_EQ(s.Run("Enter Down Down Enter" + downs + " Enter"), kStillWaiting);
+      EXPECT_TRUE(s.ScreenHas("Record Editing")) << s.ScreenDump();
+      EXPECT_EQ(s.Row(7, 13, 50), Field(records[k], 72, 50));
+    }
+    Session s;
+    s.WriteFile("VELM.DAT", Joined(records));
+    // Through every field with Enter, then Esc: nothing differs, nothing is asked.
+    std::string enters;
+    for (int i = 0; i < 24; ++i) enters += " Enter";
+    ASSERT_EQ(s.Run("Enter Down Down Enter" + downs + " Enter" + enters + " Esc Esc Y"), 0)
+        << s.ScreenDump();
+    EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
+  }
+}
+
+TEST(StrangeRecords, EditedAndSavedInPlace) {
+  const auto records = StrangeRecords();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    std::string downs;
+    for (std::size_t i = 0; i < k; ++i) downs += " Down";
+    Session s;
+    s.WriteFile("VELM.DAT", Joined(records));
+    // Make room at the end of the title (a full field takes no more), type,
+    // leave the editor and save.
+    ASSERT_EQ(s.Run("Enter Down Down Enter" + downs +
+                    " Enter Enter Enter Backspace Backspace \"Qz\" Esc Y Esc Y N"),
+              0)
+        << s.ScreenDump();
+    auto files = Snapshot(s);
+    ASSERT_EQ(files.size(), 1u) << "files left: " << files.size();
+    const std::string& after = files["VELM.DAT"];
+    ASSERT_EQ(after.size(), Joined(records).size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      std::string rec = after.substr(i * kRecordSize, kRecordSize);
+      if (i != k) {
+        EXPECT_EQ(rec, records[i]) << "record " << i + 1 << " changed";
+        continue;
+      }
+      // Only the title changed, and it holds what was typed.
+      EXPECT_EQ(rec.substr(0, 72), records[i].substr(0, 72));
+      EXPECT_EQ(rec.substr(122), records[i].substr(122));
+      std::string title = TrimSpaces(Field(records[i], 72, 50));
+      title = title.substr(0, title.size() - 2) + "Qz";
+      title.resize(50, ' ');
+      EXPECT_EQ(Field(rec, 72, 50), title);
+    }
+  }
+}
+
+TEST(StrangeRecords, DeleteKeepsTheOthersWhole) {
+  const auto records = StrangeRecords();
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    std::string downs;
+    for (std::size_t i = 0; i < k; ++i) downs += " Down";
+    {
+      Session s;
+      s.WriteFile("VELM.DAT", Joined(records));
+      ASSERT_EQ(s.Run("Enter Down Enter" + downs + " Enter"), kStillWaiting);
+      EXPECT_TRUE(s.ScreenHas("Record Deletion"));
+      EXPECT_EQ(s.Row(5, 5, 36), Field(records[k], 0, 36));
+    }
+    Session s;
+    s.WriteFile("VELM.DAT", Joined(records));
+    ASSERT_EQ(s.Run("Enter Down Enter" + downs + " Enter d Esc Y N"), 0) << s.ScreenDump();
+    std::vector<std::string> kept = records;
+    kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+    EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(kept)}}));
+  }
+}
+
+TEST(StrangeRecords, SearchShowsTheMatchesAndCountsThem) {
+  const auto records = StrangeRecords();
+  int matches = 0;
+  for (const auto& r : records) matches += HasLetterA(r) ? 1 : 0;
+  ASSERT_GT(matches, 0);
+  const std::string cfg("\x01\x01\x1f", 3);
+  std::string next;
+  for (int i = 0; i < matches; ++i) next += " x";
+  Session s;
+  s.WriteFile("VELM.DAT", Joined(records));
+  s.WriteFile("VELM.CFG", cfg);
+  ASSERT_EQ(s.Run("Enter Down Down Down Down Down Enter Enter a Enter" + next), kStillWaiting);
+  EXPECT_TRUE(s.ScreenHas("Search is complete. " + std::to_string(matches) + " matches found."))
+      << s.ScreenDump();
+  EXPECT_EQ(Snapshot(s),
+            (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}, {"VELM.CFG", cfg}}));
+}
+
+TEST(StrangeRecords, PrintedRawToAFilePrinter) {
+  const auto records = StrangeRecords();
+  test::TempDir spool;
+  const std::string printer = spool.Join("printer.out");
+  test::WriteHostFile(printer, "");
+  test::ScopedEnv env{"VELM_PRINTER", printer};
+  Session s;
+  s.WriteFile("VELM.DAT", Joined(records));
+  ASSERT_EQ(s.Run("Enter Down Down Down Down Enter Enter Esc Y"), 0) << s.ScreenDump();
+  std::string expected = "\r\n";
+  for (const auto& r : records) expected += PrintedLine(r) + "\r\n";
+  expected += "\f\r\n";
+  EXPECT_EQ(test::ReadHostFile(printer), expected);
+  EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
 }
 
 }  // namespace
