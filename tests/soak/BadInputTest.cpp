@@ -20,6 +20,7 @@
 #include "platform/FixedText.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
+#include "soak/ProgramRun.h"
 #include "support/ScopedEnv.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
@@ -424,6 +425,45 @@ TEST(StrangeRecords, PrintedRawToAFilePrinter) {
   expected += "\f\r\n";
   EXPECT_EQ(test::ReadHostFile(printer), expected);
   EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
+}
+
+// In a real terminal the strange bytes are glyphs, never commands: the frame
+// of the pick list stays where it is on every line, and so does the status
+// line at the bottom.
+TEST(StrangeRecords, ATerminalShowsThemAsGlyphs) {
+  const auto records = StrangeRecords();
+  test::ProgramRun run;
+  test::WriteHostFile(run.Path("VELM.DAT"), Joined(records));
+  ASSERT_NO_FATAL_FAILURE(run.Start());
+  ASSERT_NO_FATAL_FAILURE(run.MenuTo(4));
+  ASSERT_NO_FATAL_FAILURE(run.Key("\r", "Displaying 1 - 4"));
+  const auto& screen = run.program->Screen();
+  for (int row = 5; row <= 19; ++row) {
+    SCOPED_TRACE("terminal row " + std::to_string(row + 1));
+    std::string line = screen.Row(row);
+    // Column 6 and column 74 hold the double vertical line (U+2551).
+    std::size_t left = 0, cells = 0, right = std::string::npos;
+    for (std::size_t i = 0; i < line.size(); ++cells) {
+      if (cells == 5) left = i;
+      if (cells == 73) right = i;
+      auto b = static_cast<unsigned char>(line[i]);
+      i += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    }
+    EXPECT_EQ(line.substr(left, 3), "\u2551") << run.Screen();
+    ASSERT_NE(right, std::string::npos) << run.Screen();
+    EXPECT_EQ(line.substr(right, 3), "\u2551") << run.Screen();
+  }
+  EXPECT_NE(screen.Row(24).find("<F1> Sound  <F2> DOS  <Esc> Quit"), std::string::npos)
+      << run.Screen();
+  // And the file is as it was after leaving.
+  run.program->Send("\x1b");  // the list closes
+  ASSERT_TRUE(run.program->WaitForTextGone("Displaying 1 - 4", test::kTimeout)) << run.Screen();
+  ASSERT_NO_FATAL_FAILURE(run.Key("\x1b", "Program termination selected"));
+  run.program->Send("Y");
+  auto end = run.program->WaitForExit(test::kTimeout);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->status, 0);
+  EXPECT_EQ(test::ReadHostFile(run.Path("VELM.DAT")), Joined(records));
 }
 
 }  // namespace
