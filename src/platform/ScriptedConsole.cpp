@@ -7,15 +7,17 @@ namespace velm {
 
 namespace {
 
-std::string Ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string Ext(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 
 const std::map<std::string, std::string>& Names() {
   static const std::map<std::string, std::string> names = [] {
     std::map<std::string, std::string> m = {
-        {"Enter", "\r"},      {"Esc", "\x1b"},        {"Tab", "\t"},       {"Backspace", "\b"},
-        {"BS", "\b"},         {"Space", " "},         {"ShiftTab", Ext(15)}, {"Up", Ext('H')},
-        {"Down", Ext('P')},   {"Left", Ext('K')},     {"Right", Ext('M')}, {"Home", Ext('G')},
-        {"End", Ext('O')},    {"PgUp", Ext('I')},     {"PgDn", Ext('Q')},  {"Ins", Ext('R')},
+        {"Enter", "\r"},    {"Esc", "\x1b"},    {"Tab", "\t"},         {"Backspace", "\b"},
+        {"BS", "\b"},       {"Space", " "},     {"ShiftTab", Ext(15)}, {"Up", Ext('H')},
+        {"Down", Ext('P')}, {"Left", Ext('K')}, {"Right", Ext('M')},   {"Home", Ext('G')},
+        {"End", Ext('O')},  {"PgUp", Ext('I')}, {"PgDn", Ext('Q')},    {"Ins", Ext('R')},
         {"Del", Ext('S')},
     };
     for (int f = 1; f <= 10; ++f) {
@@ -38,7 +40,9 @@ std::string KeyFromName(const std::string& name) {
   return it->second;
 }
 
-ScriptedConsole::ScriptedConsole() { lastShown.cells = BlankImage(); }
+ScriptedConsole::ScriptedConsole() {
+  lastShown.cells = BlankImage();
+}
 
 void ScriptedConsole::Type(const std::string& script) {
   std::size_t i = 0;
@@ -82,6 +86,7 @@ void ScriptedConsole::PassTime(double seconds) {
 void ScriptedConsole::Show(const ScreenMemory& screen) {
   ++shows;
   lastShown = screen;
+  if (onShow) onShow(screen);
 }
 
 void ScriptedConsole::ReleaseTypedAhead() {

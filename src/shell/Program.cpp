@@ -1,10 +1,13 @@
 #include <string>
 
+#include "files/ChooseDataFile.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/Video.h"
 #include "records/Record.h"
 #include "shell/Shell.h"
+#include "sort/Backup.h"
+#include "sort/SortMenu.h"
 #include "tui/Draw.h"
 #include "tui/ScreenStore.h"
 #include "tui/State.h"
@@ -35,6 +38,12 @@ void RunMenuChoice(int choice) {
     case 0:
       QuitPrompt();
       break;
+    case 7:
+      SortMenu();
+      break;
+    case 8:
+      ChooseDataFile();
+      break;
     default:
       // The commands of the menu join here as they are built; a choice
       // without one runs nothing and the menu comes back.
@@ -55,6 +64,7 @@ int DefaultErrorHandling(const RunTimeError& e) {
 
 void ShutDown() {
   // The backup offer of a changed data file comes first.
+  BackupDataFile();
   SetColor(7, 0);
   ScreenStore(5, 2);
   throw ProgramEnd{0};
