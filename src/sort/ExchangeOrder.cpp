@@ -1,7 +1,6 @@
 #include "sort/ExchangeOrder.h"
 
 #include <algorithm>
-#include <deque>
 #include <numeric>
 
 #include "records/DataFile.h"
@@ -27,29 +26,41 @@
 // front one pass each; so before pass i the places of L beyond the sorted
 // front are exactly the original places l(i) < l(i+1) < ... < l(m).
 //
-// For the records of key v (their places P) this leaves one step per pass
-// i = 1 ... m: when the smallest place in P is before l(i), that record moves
-// to l(i). The moved records form a queue by place (each new place is the
-// largest so far), the unmoved ones keep their original places, so each step
-// is cheap; long runs of steps that only turn the queue round are done at
-// once. Keys held by one record need no steps at all.
+// For the records of key v this leaves one step per pass i = 1 ... m: when a
+// v record lies before l(i), the first of them moves to l(i). A v record
+// "arrives" at the first pass whose l(i) lies beyond it; the arrived records,
+// taken by place, are a queue: an arrival joins at the back (every place
+// given out so far is before it), and each pass from the first arrival on
+// takes the front to the back (l(i) is beyond every arrived record). Records
+// that never arrive stay where they are, after the queue. The queue is kept
+// as a ring with a front index: an arrival goes in just before the front, a
+// pass moves the front on by one, so a run of passes is one addition; where
+// each arrival went in is worked out at the end, last arrival first. That is
+// n log n in all, ties of any size included.
 
 namespace velm {
 
 namespace {
 
-// Counts and finds the original places of the records of earlier keys.
+// Counts of places 1 ... n: how many are at or before a place, and where the
+// k-th is.
 class PlaceSet {
  public:
   explicit PlaceSet(std::int32_t n) : tree_(static_cast<std::size_t>(n) + 1, 0), n_(n) {
     while ((top_ << 1) <= n_) top_ <<= 1;
   }
-  void Add(std::int32_t place) {
-    for (std::int32_t p = place; p <= n_; p += p & -p) ++tree_[static_cast<std::size_t>(p)];
-    ++size_;
+  // Every place 1 ... n counted once.
+  static PlaceSet Full(std::int32_t n) {
+    PlaceSet set(n);
+    for (std::int32_t p = 1; p <= n; ++p) set.tree_[static_cast<std::size_t>(p)] = p & -p;
+    set.size_ = n;
+    return set;
+  }
+  void Add(std::int32_t place, std::int32_t delta = 1) {
+    for (std::int32_t p = place; p <= n_; p += p & -p) tree_[static_cast<std::size_t>(p)] += delta;
+    size_ += delta;
   }
   std::int32_t Size() const { return size_; }
-  // How many places are at or before the place.
   std::int32_t CountUpTo(std::int32_t place) const {
     std::int32_t count = 0;
     for (std::int32_t p = place; p > 0; p -= p & -p) count += tree_[static_cast<std::size_t>(p)];
@@ -75,74 +86,49 @@ class PlaceSet {
   std::int32_t size_ = 0;
 };
 
-struct Placed {
-  std::int32_t place;   // from 1
-  std::int32_t record;  // original position, from 0
-};
-
 // The records of one key (original places from 1, ascending) in the order in
 // which the sort leaves them, given the places of the earlier keys.
 void OrderOneKey(const std::vector<std::int32_t>& places, const PlaceSet& earlier,
                  std::vector<std::int32_t>& out) {
-  const std::int32_t m = earlier.Size();
+  const std::int64_t m = earlier.Size();
   if (places.size() < 2 || m == 0) {
     for (std::int32_t p : places) out.push_back(p - 1);
     return;
   }
-  std::size_t unmoved = 0;   // places[unmoved ...] have not moved yet
-  std::deque<Placed> moved;  // by place, ascending
-  std::int32_t i = 1;
-  while (i <= m) {
-    bool haveUnmoved = unmoved < places.size();
-    bool fromQueue = !moved.empty() && (!haveUnmoved || moved.front().place < places[unmoved]);
-    std::int32_t smallest = fromQueue ? moved.front().place : places[unmoved];
-    // Passes whose earlier-key place lies before every v record move nothing.
-    i = std::max(i, earlier.CountUpTo(smallest) + 1);
-    if (i > m) break;
-    if (fromQueue) {
-      // While the next unmoved record lies beyond l(i), every pass takes the
-      // queue's front to its back: the queue turns round.
-      std::int32_t last = haveUnmoved ? earlier.CountUpTo(places[unmoved]) : m;
-      std::int32_t steps = last - i + 1;
-      if (steps >= 2) {
-        std::int32_t size = static_cast<std::int32_t>(moved.size());
-        if (steps < size) {
-          for (std::int32_t k = 0; k < steps; ++k) {
-            Placed p = moved.front();
-            moved.pop_front();
-            p.place = earlier.Nth(i + k);
-            moved.push_back(p);
-          }
-        } else {
-          std::rotate(moved.begin(), moved.begin() + steps % size, moved.end());
-          for (std::int32_t k = 0; k < size; ++k)
-            moved[static_cast<std::size_t>(k)].place = earlier.Nth(last - size + 1 + k);
-        }
-        i = last + 1;
-        continue;
-      }
-    }
-    Placed p;
-    if (fromQueue) {
-      p = moved.front();
-      moved.pop_front();
+  std::vector<std::int32_t> insertedAt;  // ring index of each arrival as it went in
+  std::int64_t size = 0;
+  std::int64_t front = 0;
+  std::int64_t pending = 0;  // the pass whose turn of the queue is still to come
+  for (std::int32_t place : places) {
+    std::int64_t arrival = earlier.CountUpTo(place) + 1;
+    if (arrival > m) break;
+    if (size > 0) front = (front + (arrival - pending)) % size;
+    pending = arrival;
+    if (size == 0) {
+      insertedAt.push_back(0);
     } else {
-      p = Placed{places[unmoved], places[unmoved] - 1};
-      ++unmoved;
+      insertedAt.push_back(static_cast<std::int32_t>(front));
+      ++front;
     }
-    p.place = earlier.Nth(i);
-    moved.push_back(p);
-    ++i;
+    ++size;
   }
-  // Once the earlier keys are placed, the v records go in place order.
-  auto q = moved.begin();
-  while (unmoved < places.size() || q != moved.end()) {
-    if (q == moved.end() || (unmoved < places.size() && places[unmoved] < q->place)) {
-      out.push_back(places[unmoved++] - 1);
-    } else {
-      out.push_back((q++)->record);
+  if (size > 0) front = (front + (m - pending + 1)) % size;
+  // Where each arrival ended in the ring: the last one went in at its index
+  // among the cells the later ones did not take.
+  const std::int32_t arrived = static_cast<std::int32_t>(size);
+  std::vector<std::int32_t> ring(static_cast<std::size_t>(arrived));
+  if (arrived > 0) {
+    PlaceSet free = PlaceSet::Full(arrived);
+    for (std::int32_t j = arrived - 1; j >= 0; --j) {
+      std::int32_t cell = free.Nth(insertedAt[static_cast<std::size_t>(j)] + 1);
+      ring[static_cast<std::size_t>(cell - 1)] = places[static_cast<std::size_t>(j)];
+      free.Add(cell, -1);
     }
   }
+  for (std::int64_t t = 0; t < arrived; ++t)
+    out.push_back(ring[static_cast<std::size_t>((front + t) % arrived)] - 1);
+  for (std::size_t j = static_cast<std::size_t>(arrived); j < places.size(); ++j)
+    out.push_back(places[j] - 1);
 }
 
 }  // namespace

@@ -22,6 +22,15 @@ std::vector<std::int32_t> LiteralOrder(const std::vector<std::int32_t>& ranks) {
   return at;
 }
 
+// Dense ranks, as RankKeys gives them.
+void Densify(std::vector<std::int32_t>& ranks) {
+  std::vector<std::int32_t> seen(ranks.begin(), ranks.end());
+  std::sort(seen.begin(), seen.end());
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  for (auto& r : ranks)
+    r = static_cast<std::int32_t>(std::lower_bound(seen.begin(), seen.end(), r) - seen.begin());
+}
+
 TEST(ExchangeOrderTest, NamedCases) {
   // blue, Alpha, ALPHA: the two equal keys keep their order.
   EXPECT_EQ(ExchangeSortOrder({1, 0, 0}), (std::vector<std::int32_t>{1, 2, 0}));
@@ -45,7 +54,6 @@ TEST(ExchangeOrderTest, MatchesTheLiteralSortOnRandomRanks) {
         for (auto& r : ranks) r = pick(gen);
         if (trial % 6 == 1) std::sort(ranks.begin(), ranks.end());
         if (trial % 6 == 2) std::sort(ranks.rbegin(), ranks.rend());
-        // Dense ranks, as RankKeys gives them.
         std::vector<std::int32_t> seen(ranks.begin(), ranks.end());
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
@@ -64,12 +72,34 @@ TEST(ExchangeOrderTest, MatchesTheLiteralSortOnRandomRanks) {
     std::uniform_int_distribution<int> pick(0, distinct - 1);
     std::vector<std::int32_t> ranks(static_cast<std::size_t>(n));
     for (auto& r : ranks) r = pick(gen);
-    std::vector<std::int32_t> seen(ranks.begin(), ranks.end());
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    for (auto& r : ranks)
-      r = static_cast<std::int32_t>(std::lower_bound(seen.begin(), seen.end(), r) - seen.begin());
+    Densify(ranks);
     ASSERT_EQ(ExchangeSortOrder(ranks), LiteralOrder(ranks)) << "n " << n << " trial " << trial;
+  }
+  // Large files with ties of every size, and blocks of one key in a row.
+  for (int n : {500, 1000, 2000}) {
+    for (int distinct : {2, 7, 31, 45, 300, n}) {
+      for (int shape = 0; shape < 3; ++shape, ++cases) {
+        std::vector<std::int32_t> ranks(static_cast<std::size_t>(n));
+        std::uniform_int_distribution<int> pick(0, distinct - 1);
+        for (auto& r : ranks) r = pick(gen);
+        if (shape == 1) {
+          // Runs of equal keys.
+          for (int k = 0; k < n; ++k) ranks[static_cast<std::size_t>(k)] = (k / 13 * 7) % distinct;
+        } else if (shape == 2) {
+          // The keys dealt round and round.
+          for (int k = 0; k < n; ++k)
+            ranks[static_cast<std::size_t>(k)] = distinct - 1 - k % distinct;
+        }
+        std::vector<std::int32_t> seen(ranks.begin(), ranks.end());
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        for (auto& r : ranks)
+          r = static_cast<std::int32_t>(std::lower_bound(seen.begin(), seen.end(), r) -
+                                        seen.begin());
+        ASSERT_EQ(ExchangeSortOrder(ranks), LiteralOrder(ranks))
+            << "n " << n << " distinct " << distinct << " shape " << shape;
+      }
+    }
   }
   EXPECT_GT(cases, 10000);
 }
