@@ -54,12 +54,7 @@ TEST(ExchangeOrderTest, MatchesTheLiteralSortOnRandomRanks) {
         for (auto& r : ranks) r = pick(gen);
         if (trial % 6 == 1) std::sort(ranks.begin(), ranks.end());
         if (trial % 6 == 2) std::sort(ranks.rbegin(), ranks.rend());
-        std::vector<std::int32_t> seen(ranks.begin(), ranks.end());
-        std::sort(seen.begin(), seen.end());
-        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-        for (auto& r : ranks)
-          r = static_cast<std::int32_t>(std::lower_bound(seen.begin(), seen.end(), r) -
-                                        seen.begin());
+        Densify(ranks);
         ASSERT_EQ(ExchangeSortOrder(ranks), LiteralOrder(ranks))
             << "n " << n << " distinct " << distinct << " trial " << trial;
       }
@@ -90,12 +85,7 @@ TEST(ExchangeOrderTest, MatchesTheLiteralSortOnRandomRanks) {
           for (int k = 0; k < n; ++k)
             ranks[static_cast<std::size_t>(k)] = distinct - 1 - k % distinct;
         }
-        std::vector<std::int32_t> seen(ranks.begin(), ranks.end());
-        std::sort(seen.begin(), seen.end());
-        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-        for (auto& r : ranks)
-          r = static_cast<std::int32_t>(std::lower_bound(seen.begin(), seen.end(), r) -
-                                        seen.begin());
+        Densify(ranks);
         ASSERT_EQ(ExchangeSortOrder(ranks), LiteralOrder(ranks))
             << "n " << n << " distinct " << distinct << " shape " << shape;
       }
