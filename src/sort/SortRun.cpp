@@ -1,6 +1,7 @@
 #include "sort/SortRun.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ constexpr std::int64_t kSpinnerStill = 50;
 // Up to this many comparisons at a time the spinner turns one step per
 // comparison; beyond it the text jumps to where the count has got to.
 constexpr std::int64_t kStepByStep = 64;
+
+// Records are read and written in chunks of 48 (32,112 bytes, within the
+// largest record length a file allows), so the file passes in few steps.
+constexpr std::int32_t kChunkRecords = 48;
+constexpr int kChunkLength = kChunkRecords * kRecordLength;
 
 constexpr int kSpinnerRow = 16;
 constexpr int kSpinnerCol = 39;
@@ -104,17 +110,24 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   Spinner spinner;
   if (n < 2) return;  // nothing to compare, nothing written
 
-  // Only the keys are kept: pass j of the reading stands for the j - 1
-  // comparisons record j takes part in as the later record.
+  // Only the keys are kept. Reading record j stands for the j - 1
+  // comparisons it takes part in as the later record of a pass.
   std::vector<std::int32_t> ranks;
   {
     std::vector<std::string> keys(static_cast<std::size_t>(n));
+    FileCloser chunks(OpenDataFile(name, kChunkLength));
+    std::vector<char> chunk(kChunkLength);
     CdRecord rec;
-    for (std::int32_t j = 1; j <= n; ++j) {
-      GetRecord(source.Number(), j, &rec);
-      keys[static_cast<std::size_t>(j - 1)] = SortKey(rec, field);
-      spinner.Advance(j - 1);
+    for (std::int32_t c = 0; c * kChunkRecords < n; ++c) {
+      GetRecord(chunks.Number(), c + 1, chunk.data());
+      for (std::int32_t k = 0; k < kChunkRecords && c * kChunkRecords + k < n; ++k) {
+        std::int32_t j = c * kChunkRecords + k + 1;
+        std::memcpy(&rec, chunk.data() + static_cast<std::size_t>(k) * kRecordLength, sizeof rec);
+        keys[static_cast<std::size_t>(j - 1)] = SortKey(rec, field);
+        spinner.Advance(j - 1);
+      }
     }
+    chunks.Close();
     ranks = RankKeys(keys, order);
   }
   const std::vector<std::int32_t> from = ExchangeSortOrder(ranks);
@@ -133,10 +146,26 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
 
   const std::int64_t length = FileLength(source.Number());
   TempFile sorted(DirectoryOf(name) + kSortTempName, kRecordLength);
-  for (std::int32_t p = 1; p < n; ++p) {
-    GetRecord(source.Number(), from[static_cast<std::size_t>(p - 1)] + 1, &Rec);
-    PutRecord(sorted.Number(), p, &Rec);
-    PresentThrottled();
+  {
+    // Whole chunks of places before the last one go out in one write each;
+    // the records are read one by one from where they are now.
+    FileCloser chunks(OpenRecordFile(sorted.Name(), kChunkLength));
+    std::vector<char> chunk(kChunkLength);
+    std::int32_t p = 1;
+    for (; p - 1 + kChunkRecords <= n - 1; p += kChunkRecords) {
+      for (std::int32_t k = 0; k < kChunkRecords; ++k)
+        GetRecord(source.Number(), from[static_cast<std::size_t>(p - 1 + k)] + 1,
+                  chunk.data() + static_cast<std::size_t>(k) * kRecordLength);
+      PutRecord(chunks.Number(), (p - 1) / kChunkRecords + 1, chunk.data());
+      PresentThrottled();
+    }
+    chunks.Close();
+    for (; p < n; ++p) {
+      GetRecord(source.Number(), from[static_cast<std::size_t>(p - 1)] + 1, &Rec);
+      PutRecord(sorted.Number(), p, &Rec);
+      PresentThrottled();
+    }
+    GetRecord(source.Number(), from[static_cast<std::size_t>(n - 2)] + 1, &Rec);
   }
   // The last place is written only when another record ends there; when its
   // own record stays, so do its bytes, a short last record included. Bytes

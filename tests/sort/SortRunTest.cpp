@@ -211,8 +211,8 @@ TEST(SortRunTest, GeneratedFilesEndExactlyAsTheLiteralSortLeavesThem) {
 TEST(SortRunTest, AShortLastRecordAndTrailingBytesAsTheLiteralSortLeavesThem) {
   std::mt19937 gen(335);
   for (std::size_t extra : {100u, 400u}) {
-    for (int trial = 0; trial < 6; ++trial) {
-      std::string bytes = Bytes(RandomRecords(gen, 6));
+    for (int trial = 0; trial < 8; ++trial) {
+      std::string bytes = Bytes(RandomRecords(gen, trial < 6 ? 6 : 100));
       std::string tail(extra, 'x');
       for (std::size_t k = 0; k < tail.size(); ++k) tail[k] = static_cast<char>('a' + gen() % 26);
       bytes += tail;
@@ -478,38 +478,42 @@ TEST(SortRunTest, ADataFileInASubdirectoryIsSortedBesideItself) {
 // the fatal-error screen, the data file is the unsorted or the sorted file,
 // whole, and no temporary file is left.
 TEST(SortRunTest, AFailureAtAnyStepLeavesOneWholeFile) {
-  std::mt19937 gen(7);
-  std::vector<CdRecord> records = RandomRecords(gen, 5);
-  const std::string before = Bytes(records);
-  const std::string sorted = LiteralSort(before, 3, 1);
-  ASSERT_NE(before, sorted);
-  bool sawSorted = false;
-  long step = 1;
-  for (;; ++step) {
-    Session s;
-    s.WriteRecords("VELM.DAT", records);
-    s.WriteFile("VELM.CFG", Settings(3, 1));
-    Faults() = {};
-    Faults().failAt = step;
-    int status = s.Run(kBeginSort + "Y");
-    long steps = Faults().steps;
-    Faults() = {};
-    if (status == kStillWaiting) {
-      // Past the last step: the sort ran through.
-      EXPECT_EQ(s.ReadFile("VELM.DAT"), sorted);
-      break;
+  for (int n : {5, 100}) {
+    std::mt19937 gen(static_cast<unsigned>(n));
+    std::vector<CdRecord> records = RandomRecords(gen, n);
+    const std::string before = Bytes(records);
+    const std::string sorted = LiteralSort(before, 3, 1);
+    ASSERT_NE(before, sorted);
+    bool sawSorted = false;
+    long step = 1;
+    for (;; ++step) {
+      Session s;
+      s.WriteRecords("VELM.DAT", records);
+      s.WriteFile("VELM.CFG", Settings(3, 1));
+      Faults() = {};
+      Faults().failAt = step;
+      int status = s.Run(kBeginSort + "Y");
+      Faults() = {};
+      if (status == kStillWaiting) {
+        // Past the last step: the sort ran through.
+        EXPECT_EQ(s.ReadFile("VELM.DAT"), sorted);
+        break;
+      }
+      EXPECT_EQ(status, 1) << "step " << step;
+      EXPECT_NE(s.console.echoed.find("FATAL ERROR: error# "), std::string::npos)
+          << "step " << step;
+      std::string file = s.ReadFile("VELM.DAT");
+      EXPECT_TRUE(file == before || file == sorted) << "step " << step;
+      sawSorted = sawSorted || file == sorted;
+      EXPECT_EQ(s.Files(), (std::vector<std::string>{"VELM.CFG", "VELM.DAT"})) << "step " << step;
+      ASSERT_LT(step, 200);
     }
-    EXPECT_EQ(status, 1) << "step " << step;
-    EXPECT_NE(s.console.echoed.find("FATAL ERROR: error# "), std::string::npos) << "step " << step;
-    std::string file = s.ReadFile("VELM.DAT");
-    EXPECT_TRUE(file == before || file == sorted) << "step " << step;
-    sawSorted = sawSorted || file == sorted;
-    EXPECT_EQ(s.Files(), (std::vector<std::string>{"VELM.CFG", "VELM.DAT"})) << "step " << step;
-    ASSERT_LT(step, 100) << "steps " << steps;
+    // Five records: create, five records, flush, rename, the directory's flush.
+    if (n == 5) {
+      EXPECT_EQ(step, 10);
+    }
+    EXPECT_TRUE(sawSorted);  // a failure after the rename leaves the sorted file
   }
-  // Create, five records, flush, rename, then the directory's flush.
-  EXPECT_EQ(step, 10);
-  EXPECT_TRUE(sawSorted);  // a failure after the rename leaves the sorted file
 }
 
 }  // namespace
