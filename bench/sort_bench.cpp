@@ -48,13 +48,12 @@ std::string PatternName(int p) {
   return p == kRandom ? "random" : p == kReversed ? "reversed" : "few keys";
 }
 
-// A catalogue of n discs. Random: last names from a small pool (many
-// ties) and random titles. Reversed: titles in descending order, sorted
-// here ascending. Few keys: sixteen categories.
-std::string MakeFile(int n, int pattern) {
+// A catalogue of n discs, record by record. Random: last names from a small
+// pool (many ties) and random titles. Reversed: titles in descending order,
+// sorted here ascending. Few keys: sixteen categories.
+template <typename Sink>
+void MakeRecords(int n, int pattern, Sink sink) {
   std::mt19937 gen(static_cast<unsigned>(n * 7 + pattern));
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(n) * sizeof(CdRecord));
   for (int k = 0; k < n; ++k) {
     CdRecord r;
     std::memset(&r, ' ', sizeof r);
@@ -69,8 +68,16 @@ std::string MakeFile(int n, int pattern) {
     Assign(r.Title, title);
     Assign(r.Category, "Category " + std::to_string(gen() % 16));
     for (int s = 0; s < 20; ++s) Assign(r.Song[s], "Song " + std::to_string(gen() % 100000));
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    sink(r);
   }
+}
+
+std::string MakeFile(int n, int pattern) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(n) * sizeof(CdRecord));
+  MakeRecords(n, pattern, [&](const CdRecord& r) {
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  });
   return bytes;
 }
 
@@ -233,8 +240,11 @@ void BM_PeakMemory(benchmark::State& state) {
     if (child == 0) {
       Workspace ws;
       {
-        std::string file = MakeFile(32767, kRandom);
-        ws.Write("VELM.DAT", file);
+        // Written record by record, so the file never sits in this process.
+        std::ofstream out(ws.dir + "/VELM.DAT", std::ios::binary);
+        MakeRecords(32767, kRandom, [&](const CdRecord& r) {
+          out.write(reinterpret_cast<const char*>(&r), sizeof r);
+        });
       }
       if (sort) SortDataFile(2, 1);
       _exit(0);
