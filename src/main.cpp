@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/Signals.h"
 #include "platform/TerminalConsole.h"
 #include "platform/Video.h"
 #include "shell/Shell.h"
@@ -52,6 +53,7 @@ std::string ExecutableDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velm::InstallSignalHandlers();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {

@@ -8,7 +8,7 @@ namespace {
 
 Console* gConsole = nullptr;
 ScreenMemory gScreen;
-bool gGivenBack = false;
+bool gGivenBack = true;
 double gLastPresent = -1.0;
 
 // Text written after the last cell of a row wraps; the cursor may rest one
@@ -32,16 +32,26 @@ void CheckPosition(int row, int col, const std::source_location& where, const ch
 
 }  // namespace
 
-void InstallConsole(Console* console) { gConsole = console; }
-Console& TheConsole() { return *gConsole; }
-bool HasConsole() { return gConsole != nullptr; }
+void InstallConsole(Console* console) {
+  gConsole = console;
+}
+Console& TheConsole() {
+  return *gConsole;
+}
+bool HasConsole() {
+  return gConsole != nullptr;
+}
 
-ScreenMemory& Screen() { return gScreen; }
+ScreenMemory& Screen() {
+  return gScreen;
+}
 
 void ResetScreenMemory() {
   gScreen = ScreenMemory{};
   gScreen.cells = BlankImage();
-  gGivenBack = false;
+  // At start the terminal is the user's own; the program takes it once its
+  // start-up checks have passed.
+  gGivenBack = true;
   gLastPresent = -1.0;
 }
 
@@ -51,7 +61,9 @@ void Locate(int row, int col, std::source_location where) {
   gScreen.col = col;
 }
 
-void ShowCursor(bool on) { gScreen.cursorVisible = on; }
+void ShowCursor(bool on) {
+  gScreen.cursorVisible = on;
+}
 
 void SetColor(int fg, int bg) {
   std::uint8_t attr = static_cast<std::uint8_t>(fg & 0x0F);
@@ -67,8 +79,12 @@ void SetForeground(int fg) {
   gScreen.attr = attr;
 }
 
-std::uint8_t CurrentAttr() { return gScreen.attr; }
-void SetCurrentAttr(std::uint8_t attr) { gScreen.attr = attr; }
+std::uint8_t CurrentAttr() {
+  return gScreen.attr;
+}
+void SetCurrentAttr(std::uint8_t attr) {
+  gScreen.attr = attr;
+}
 
 void WriteText(const std::string& text) {
   for (char ch : text) {
@@ -117,27 +133,43 @@ std::uint8_t ReadCellAttr(int row, int col, std::source_location where) {
   return gScreen.Attr(row, col);
 }
 
-int CursorRow() { return gScreen.row; }
-int CursorColumn() { return gScreen.col > kScreenCols ? kScreenCols : gScreen.col; }
+int CursorRow() {
+  return gScreen.row;
+}
+int CursorColumn() {
+  return gScreen.col > kScreenCols ? kScreenCols : gScreen.col;
+}
 
-ScreenImage ReadScreenImage() { return gScreen.cells; }
-void WriteScreenImage(const ScreenImage& image) { gScreen.cells = image; }
+ScreenImage ReadScreenImage() {
+  return gScreen.cells;
+}
+void WriteScreenImage(const ScreenImage& image) {
+  gScreen.cells = image;
+}
 
 bool ConsoleKeyWaiting() {
   // A key that the console decoded stays in its own queue until read.
   return gConsole->WaitForKey(0.0);
 }
 
-std::string ConsoleReadKey() { return gConsole->PollKey(); }
+std::string ConsoleReadKey() {
+  return gConsole->PollKey();
+}
 
 bool ConsoleWaitForKey(double timeoutSeconds) {
   Present();
   return gConsole->WaitForKey(timeoutSeconds);
 }
 
-void Beep() { gConsole->Beep(); }
-double Timer() { return gConsole->WallSeconds(); }
-double MonotonicTime() { return gConsole->MonotonicSeconds(); }
+void Beep() {
+  gConsole->Beep();
+}
+double Timer() {
+  return gConsole->WallSeconds();
+}
+double MonotonicTime() {
+  return gConsole->MonotonicSeconds();
+}
 
 void Pause(double seconds) {
   Present();
@@ -168,6 +200,8 @@ void TakeBackTerminal() {
   gConsole->TakeBack();
 }
 
-bool TerminalGivenBack() { return gGivenBack; }
+bool TerminalGivenBack() {
+  return gGivenBack;
+}
 
 }  // namespace velm

@@ -22,13 +22,21 @@ std::int32_t RecordCount(std::int64_t lengthInBytes) {
   return static_cast<std::int32_t>(r * 2 > kRecordLength ? q + 1 : q);
 }
 
-std::int32_t RecordCountOf(int fileNumber) { return RecordCount(FileLength(fileNumber)); }
+std::int32_t RecordCountOf(int fileNumber) {
+  return RecordCount(FileLength(fileNumber));
+}
 
-std::string DataFileName() { return Text(DataFile); }
+std::string DataFileName() {
+  return Text(DataFile);
+}
 
-void ClearRecord() { std::memset(&Rec, ' ', sizeof Rec); }
+void ClearRecord() {
+  std::memset(&Rec, ' ', sizeof Rec);
+}
 
-std::int16_t RecordsDiffer() { return std::memcmp(&Rec, &Rec2, sizeof Rec) != 0 ? 1 : 0; }
+std::int16_t RecordsDiffer() {
+  return std::memcmp(&Rec, &Rec2, sizeof Rec) != 0 ? 1 : 0;
+}
 
 std::int16_t CheckEmpty() {
   int f = OpenDataFile(DataFileName(), kRecordLength);
@@ -81,11 +89,16 @@ bool PassWriteModeTest() {
 
 std::string FieldText(const CdRecord& rec, int field) {
   switch (field) {
-    case 1: return Text(rec.FirstName);
-    case 2: return Text(rec.LastName);
-    case 3: return Text(rec.Title);
-    case 4: return Text(rec.Category);
-    default: return "";
+    case 1:
+      return Text(rec.FirstName);
+    case 2:
+      return Text(rec.LastName);
+    case 3:
+      return Text(rec.Title);
+    case 4:
+      return Text(rec.Category);
+    default:
+      return "";
   }
 }
 

@@ -5,7 +5,9 @@
 
 namespace velm {
 
-int OpenSettings() { return OpenDataFile(kSettingsFile, 1); }
+int OpenSettings() {
+  return OpenDataFile(kSettingsFile, 1);
+}
 
 std::uint8_t ReadSetting(int fileNumber, int record) {
   std::uint8_t value = 0;

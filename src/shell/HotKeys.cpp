@@ -26,7 +26,9 @@ void SetupKeys() {
   EnableKeyTrap(kScanF10);
 }
 
-void SoundKeyHandler() { SoundOn = SoundOn == 1 ? 0 : 1; }
+void SoundKeyHandler() {
+  SoundOn = SoundOn == 1 ? 0 : 1;
+}
 
 void ShellKeyHandler() {
   DisableKeyTrap(kScanF2);

@@ -52,8 +52,8 @@ const char* const kHelpText[9][9] = {
 
 std::vector<std::string> MenuItems() {
   const std::string line{static_cast<char>(196), static_cast<char>(26)};
-  return {" Add",  " Delete", " Edit",        " List", " Print " + line, " Search " + line + " ",
-          " Sort " + line, " File", " Quit"};
+  return {" Add",          " Delete", " Edit", " List", " Print " + line, " Search " + line + " ",
+          " Sort " + line, " File",   " Quit"};
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace velm {
 
 // Where the program was started from.
 struct ProgramSetup {
-  std::string commandLine;       // the arguments joined by spaces
-  std::string currentDirectory;  // host directory the program runs in
+  std::string commandLine;          // the arguments joined by spaces
+  std::string currentDirectory;     // host directory the program runs in
   std::string executableDirectory;  // host directory holding the running program
 };
 
@@ -21,7 +21,7 @@ struct ProgramSetup {
 int RunProgram(const ProgramSetup& setup);
 
 // Globals of the shell.
-extern char Version[4];         // "2.0a"
+extern char Version[4];  // "2.0a"
 extern std::int16_t MenuChoice;
 extern std::int16_t MenuPos;    // highlighted main-menu item, 0 before the first menu
 extern std::string StartDrive;  // drive current when F2 was pressed

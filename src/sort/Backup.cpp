@@ -8,7 +8,7 @@
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
-#include "sort/TempFile.h"
+#include "sort/ReplacementFile.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/ScreenStore.h"
@@ -64,8 +64,8 @@ void BackupDataFile() {
   DrawBox(11, 13, 12, 68, 1, 1);
   CenterText(12, "Backing up data file " + DataFileName() + " to " + BaseName() + ".BAK");
 
-  FileCloser source(OpenDataFile(DataFileName(), kRecordLength));
-  TempFile copy(DirectoryOf(backup) + kBackupTempName, kRecordLength);
+  OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
+  ReplacementFile copy(DirectoryOf(backup) + kBackupTempName, kRecordLength);
   const std::int32_t n = RecordCountOf(source.Number());
   for (std::int32_t i = 1; i <= n; ++i) {
     GetRecord(source.Number(), i, &Rec);

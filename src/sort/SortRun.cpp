@@ -1,7 +1,7 @@
 #include "sort/SortRun.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,8 +11,8 @@
 #include "records/Record.h"
 #include "records/Settings.h"
 #include "sort/ExchangeOrder.h"
+#include "sort/ReplacementFile.h"
 #include "sort/SortSettings.h"
-#include "sort/TempFile.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/ScreenStore.h"
@@ -33,10 +33,9 @@ constexpr std::int64_t kSpinnerStill = 50;
 // comparison; beyond it the text jumps to where the count has got to.
 constexpr std::int64_t kStepByStep = 64;
 
-// Records are read and written in chunks of 48 (32,112 bytes, within the
-// largest record length a file allows), so the file passes in few steps.
-constexpr std::int32_t kChunkRecords = 48;
-constexpr int kChunkLength = kChunkRecords * kRecordLength;
+// Records are read and written a block at a time, so the file passes in
+// few requests.
+constexpr std::int32_t kBlockRecords = 256;
 
 constexpr int kSpinnerRow = 16;
 constexpr int kSpinnerCol = 39;
@@ -83,8 +82,8 @@ class Spinner {
 // same offsets of the target, one byte record at a time (at most two
 // records' worth: the last record and a fragment after it).
 void CopyTail(const std::string& source, const std::string& target, std::int64_t from) {
-  FileCloser in(OpenDataFile(source, 1));
-  FileCloser out(OpenRecordFile(target, 1));
+  OpenFileGuard in(OpenDataFile(source, 1));
+  OpenFileGuard out(OpenRecordFile(target, 1));
   std::int64_t length = FileLength(in.Number());
   for (std::int64_t offset = from; offset < length; ++offset) {
     std::uint8_t byte = 0;
@@ -105,7 +104,7 @@ std::string SpinnerText(std::int64_t comparisons) {
 void SortDataFile(std::uint8_t field, std::uint8_t order) {
   DataChanged = 1;
   const std::string name = DataFileName();
-  FileCloser source(OpenDataFile(name, kRecordLength));
+  OpenFileGuard source(OpenDataFile(name, kRecordLength));
   const std::int32_t n = RecordCountOf(source.Number());
   Spinner spinner;
   if (n < 2) return;  // nothing to compare, nothing written
@@ -115,19 +114,16 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   std::vector<std::int32_t> ranks;
   {
     std::vector<std::string> keys(static_cast<std::size_t>(n));
-    FileCloser chunks(OpenDataFile(name, kChunkLength));
-    std::vector<char> chunk(kChunkLength);
-    CdRecord rec;
-    for (std::int32_t c = 0; c * kChunkRecords < n; ++c) {
-      GetRecord(chunks.Number(), c + 1, chunk.data());
-      for (std::int32_t k = 0; k < kChunkRecords && c * kChunkRecords + k < n; ++k) {
-        std::int32_t j = c * kChunkRecords + k + 1;
-        std::memcpy(&rec, chunk.data() + static_cast<std::size_t>(k) * kRecordLength, sizeof rec);
-        keys[static_cast<std::size_t>(j - 1)] = SortKey(rec, field);
+    std::vector<CdRecord> block(kBlockRecords);
+    for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
+      std::int32_t count = std::min(kBlockRecords, n - first + 1);
+      GetRecords(source.Number(), first, count, block.data());
+      for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t j = first + k;
+        keys[static_cast<std::size_t>(j - 1)] = SortKey(block[static_cast<std::size_t>(k)], field);
         spinner.Advance(j - 1);
       }
     }
-    chunks.Close();
     ranks = RankKeys(keys, order);
   }
   const std::vector<std::int32_t> from = ExchangeSortOrder(ranks);
@@ -145,27 +141,20 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   }
 
   const std::int64_t length = FileLength(source.Number());
-  TempFile sorted(DirectoryOf(name) + kSortTempName, kRecordLength);
+  ReplacementFile sorted(DirectoryOf(name) + kSortTempName, kRecordLength);
   {
-    // Whole chunks of places before the last one go out in one write each;
-    // the records are read one by one from where they are now.
-    FileCloser chunks(OpenRecordFile(sorted.Name(), kChunkLength));
-    std::vector<char> chunk(kChunkLength);
-    std::int32_t p = 1;
-    for (; p - 1 + kChunkRecords <= n - 1; p += kChunkRecords) {
-      for (std::int32_t k = 0; k < kChunkRecords; ++k)
-        GetRecord(source.Number(), from[static_cast<std::size_t>(p - 1 + k)] + 1,
-                  chunk.data() + static_cast<std::size_t>(k) * kRecordLength);
-      PutRecord(chunks.Number(), (p - 1) / kChunkRecords + 1, chunk.data());
+    // The places before the last go out a block at a time; the records are
+    // read one by one from where they are now.
+    std::vector<CdRecord> block(kBlockRecords);
+    for (std::int32_t first = 1; first < n; first += kBlockRecords) {
+      std::int32_t count = std::min(kBlockRecords, n - first);
+      for (std::int32_t k = 0; k < count; ++k)
+        GetRecord(source.Number(), from[static_cast<std::size_t>(first - 1 + k)] + 1,
+                  &block[static_cast<std::size_t>(k)]);
+      PutRecords(sorted.Number(), first, count, block.data());
       PresentThrottled();
     }
-    chunks.Close();
-    for (; p < n; ++p) {
-      GetRecord(source.Number(), from[static_cast<std::size_t>(p - 1)] + 1, &Rec);
-      PutRecord(sorted.Number(), p, &Rec);
-      PresentThrottled();
-    }
-    GetRecord(source.Number(), from[static_cast<std::size_t>(n - 2)] + 1, &Rec);
+    Rec = block[static_cast<std::size_t>((n - 2) % kBlockRecords)];
   }
   // The last place is written only when another record ends there; when its
   // own record stays, so do its bytes, a short last record included. Bytes

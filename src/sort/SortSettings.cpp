@@ -1,12 +1,12 @@
 #include "sort/SortSettings.h"
 
 #include "records/Settings.h"
-#include "sort/TempFile.h"
+#include "sort/ReplacementFile.h"
 
 namespace velm {
 
 SortSettings ReadSortSettings() {
-  FileCloser file(OpenSettings());
+  OpenFileGuard file(OpenSettings());
   SortSettings s;
   s.field = ReadSetting(file.Number(), kSortFieldRecord);
   s.order = ReadSetting(file.Number(), kSortOrderRecord);
@@ -15,7 +15,7 @@ SortSettings ReadSortSettings() {
 }
 
 void WriteSortSettings(const SortSettings& settings) {
-  FileCloser file(OpenSettings());
+  OpenFileGuard file(OpenSettings());
   WriteSetting(file.Number(), kSortFieldRecord, settings.field);
   WriteSetting(file.Number(), kSortOrderRecord, settings.order);
   file.Close();

@@ -14,12 +14,18 @@ using Frame = std::array<unsigned char, 9>;
 
 Frame StyleChars(int style) {
   switch (style) {
-    case 1: return {218, 196, 191, 179, 32, 179, 192, 196, 217};
-    case 2: return {201, 205, 187, 186, 32, 186, 200, 205, 188};
-    case 3: return {219, 223, 219, 219, 32, 219, 219, 220, 219};
-    case 4: return {218, 194, 191, 195, 197, 180, 192, 193, 217};
-    case 5: return {201, 203, 187, 204, 206, 185, 200, 202, 188};
-    default: return {32, 32, 32, 32, 32, 32, 32, 32, 32};
+    case 1:
+      return {218, 196, 191, 179, 32, 179, 192, 196, 217};
+    case 2:
+      return {201, 205, 187, 186, 32, 186, 200, 205, 188};
+    case 3:
+      return {219, 223, 219, 219, 32, 219, 219, 220, 219};
+    case 4:
+      return {218, 194, 191, 195, 197, 180, 192, 193, 217};
+    case 5:
+      return {201, 203, 187, 204, 206, 185, 200, 202, 188};
+    default:
+      return {32, 32, 32, 32, 32, 32, 32, 32, 32};
   }
 }
 
@@ -45,7 +51,9 @@ void PrintAt(int row, int col, const std::string& text, std::source_location whe
   WriteText(text);
 }
 
-int CenterColumn(int length) { return 41 - RoundHalfEven(length, 2); }
+int CenterColumn(int length) {
+  return 41 - RoundHalfEven(length, 2);
+}
 
 void CenterText(int row, const std::string& text, std::source_location where) {
   Locate(row, CenterColumn(static_cast<int>(text.size())), where);

@@ -16,9 +16,9 @@ struct Trap {
 };
 
 std::map<int, Trap> gTraps;
-std::deque<std::string> gBuffer;   // ordinary keys waiting for a reader
-std::deque<int> gPendingHot;       // trapped keys whose handlers have not run
-int gDeferHotKeys = 0;             // inside WaitKey's wait
+std::deque<std::string> gBuffer;  // ordinary keys waiting for a reader
+std::deque<int> gPendingHot;      // trapped keys whose handlers have not run
+int gDeferHotKeys = 0;            // inside WaitKey's wait
 
 // Moves every key the console has into the buffer, diverting trapped keys.
 void PullKeys() {
@@ -63,8 +63,12 @@ bool WaitUntil(double timeoutSeconds, Done done) {
 void DefineKeyTrap(int scanCode, std::function<void()> handler) {
   gTraps[scanCode].handler = std::move(handler);
 }
-void EnableKeyTrap(int scanCode) { gTraps[scanCode].enabled = true; }
-void DisableKeyTrap(int scanCode) { gTraps[scanCode].enabled = false; }
+void EnableKeyTrap(int scanCode) {
+  gTraps[scanCode].enabled = true;
+}
+void DisableKeyTrap(int scanCode) {
+  gTraps[scanCode].enabled = false;
+}
 
 void RunPendingHotKeys() {
   if (gDeferHotKeys > 0) return;

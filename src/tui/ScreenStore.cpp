@@ -43,8 +43,12 @@ void ScreenStore(int slot, int operation) {
   if (slot == kStartScreenSlot && (operation == 2 || operation == 3)) GiveBackTerminal();
 }
 
-const ScreenSlot& SavedSlot(int slot) { return gSlots[slot]; }
+const ScreenSlot& SavedSlot(int slot) {
+  return gSlots[slot];
+}
 
-void ResetScreenSlots() { gSlots = {}; }
+void ResetScreenSlots() {
+  gSlots = {};
+}
 
 }  // namespace velm

@@ -4,8 +4,8 @@
 
 namespace velm {
 
-extern std::uint8_t IsColor;   // 1 colour display, 0 monochrome (also under "/M")
-extern std::uint8_t SoundOn;   // 1: the alert beeps sound
+extern std::uint8_t IsColor;     // 1 colour display, 0 monochrome (also under "/M")
+extern std::uint8_t SoundOn;     // 1: the alert beeps sound
 extern std::int16_t InsertMode;  // field editor: 1 insert, otherwise overtype
 extern std::uint16_t VideoSeg;   // B800h colour adapter, B000h monochrome
 

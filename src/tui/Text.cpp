@@ -6,14 +6,22 @@ char UpCase(char c) {
   auto u = static_cast<unsigned char>(c);
   if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
   switch (u) {
-    case 132: return static_cast<char>(142);
-    case 148: return static_cast<char>(153);
-    case 129: return static_cast<char>(154);
-    case 130: return static_cast<char>(144);
-    case 164: return static_cast<char>(165);
-    case 134: return static_cast<char>(143);
-    case 135: return static_cast<char>(128);
-    default: return c;
+    case 132:
+      return static_cast<char>(142);
+    case 148:
+      return static_cast<char>(153);
+    case 129:
+      return static_cast<char>(154);
+    case 130:
+      return static_cast<char>(144);
+    case 164:
+      return static_cast<char>(165);
+    case 134:
+      return static_cast<char>(143);
+    case 135:
+      return static_cast<char>(128);
+    default:
+      return c;
   }
 }
 
@@ -33,7 +41,9 @@ std::string TrimLeft(std::string_view text) {
   return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(std::string_view text) {
+  return TrimLeft(TrimRight(text));
+}
 
 int CompareText(std::string_view a, std::string_view b) {
   std::size_t n = a.size() < b.size() ? a.size() : b.size();
@@ -68,8 +78,6 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
-std::string ExtendedKey(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-
 const std::string kKeyUp = ExtendedKey('H');
 const std::string kKeyDown = ExtendedKey('P');
 const std::string kKeyLeft = ExtendedKey('K');
@@ -87,8 +95,7 @@ const std::string kKeyShiftTab = ExtendedKey(15);
 std::string CharacterRange(int from, int to, std::string_view except) {
   std::string out;
   for (int c = from; c <= to; ++c) {
-    if (except.find(static_cast<char>(c)) == std::string_view::npos)
-      out += static_cast<char>(c);
+    if (except.find(static_cast<char>(c)) == std::string_view::npos) out += static_cast<char>(c);
   }
   return out;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TerminalKeys.h"  // ExtendedKey
+
 namespace velm {
 
 // a-z and seven code page 437 letters become capitals; nothing else changes.
@@ -26,7 +28,6 @@ int RoundHalfEven(int num, int den);
 std::string PadRight(std::string_view text, std::size_t width);
 
 // The keys of the PC keyboard as the program reads them.
-std::string ExtendedKey(int scan);
 extern const std::string kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, kKeyPgUp,
     kKeyPgDn, kKeyIns, kKeyDel, kKeyF5, kKeyF10, kKeyShiftTab;
 constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8, kShiftTabCode = 15;

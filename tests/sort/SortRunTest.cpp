@@ -508,9 +508,10 @@ TEST(SortRunTest, AFailureAtAnyStepLeavesOneWholeFile) {
       EXPECT_EQ(s.Files(), (std::vector<std::string>{"VELM.CFG", "VELM.DAT"})) << "step " << step;
       ASSERT_LT(step, 200);
     }
-    // Five records: create, five records, flush, rename, the directory's flush.
+    // Five records: create, the first four in one block, the fifth, flush,
+    // rename, the directory's flush; the seventh step is past the end.
     if (n == 5) {
-      EXPECT_EQ(step, 10);
+      EXPECT_EQ(step, 7);
     }
     EXPECT_TRUE(sawSorted);  // a failure after the rename leaves the sorted file
   }

@@ -50,8 +50,12 @@ std::string Session::Row(int row, int col, int len) const {
   return s;
 }
 
-std::uint8_t Session::Attr(int row, int col) const { return Screen().Attr(row, col); }
-std::uint8_t Session::Char(int row, int col) const { return Screen().Char(row, col); }
+std::uint8_t Session::Attr(int row, int col) const {
+  return Screen().Attr(row, col);
+}
+std::uint8_t Session::Char(int row, int col) const {
+  return Screen().Char(row, col);
+}
 
 bool Session::ScreenHas(const std::string& text) const {
   for (int r = 1; r <= kScreenRows; ++r)
@@ -70,7 +74,9 @@ std::string Session::ScreenDump() const {
   return out;
 }
 
-std::string Session::Path(const std::string& name) const { return dir + "/" + name; }
+std::string Session::Path(const std::string& name) const {
+  return dir + "/" + name;
+}
 
 void Session::WriteFile(const std::string& name, const std::string& bytes) const {
   fs::create_directories(fs::path(Path(name)).parent_path());
@@ -87,7 +93,9 @@ std::string Session::ReadFile(const std::string& name) const {
   return ss.str();
 }
 
-bool Session::Exists(const std::string& name) const { return fs::exists(Path(name)); }
+bool Session::Exists(const std::string& name) const {
+  return fs::exists(Path(name));
+}
 
 void Session::WriteRecords(const std::string& name, const std::vector<CdRecord>& records) const {
   std::string bytes;
@@ -98,7 +106,8 @@ void Session::WriteRecords(const std::string& name, const std::vector<CdRecord>&
 std::vector<CdRecord> Session::ReadRecords(const std::string& name) const {
   std::string bytes = ReadFile(name);
   std::vector<CdRecord> records(bytes.size() / sizeof(CdRecord));
-  if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(CdRecord));
+  if (!records.empty())
+    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(CdRecord));
   return records;
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TuiFixture.h"
 #include "platform/Errors.h"
+#include "support/TuiFixture.h"
 #include "tui/ScreenStore.h"
 
 namespace velm {
@@ -146,7 +146,8 @@ TEST_F(Draw, WritingTheLastRowDoesNotScroll) {
   FillWithLetters();
   ScreenImage before = ReadScreenImage();
   PrintAt(25, 1, std::string(80, 'x'));
-  for (int r = 1; r <= 24; ++r) EXPECT_EQ(RowText(r), [&] {
+  for (int r = 1; r <= 24; ++r)
+    EXPECT_EQ(RowText(r), [&] {
       std::string s;
       for (int c = 1; c <= 80; ++c) s += static_cast<char>(before[ScreenMemory::Index(r, c)]);
       return s;

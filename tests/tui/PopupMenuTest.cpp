@@ -9,9 +9,12 @@ namespace {
 
 using Popup = test::TuiFixture;
 
-const std::vector<std::string> kOutput = {" Output To Printer ", " Output To File", " Abort Output"};
+const std::vector<std::string> kOutput = {" Output To Printer ", " Output To File",
+                                          " Abort Output"};
 
-int ShowOutputMenu() { return PopupMenu(kOutput, 2, 13, 16, 15, 5, 15, 0, "Output Source"); }
+int ShowOutputMenu() {
+  return PopupMenu(kOutput, 2, 13, 16, 15, 5, 15, 0, "Output Source");
+}
 
 TEST_F(Popup, GeometryTitleAndShadow) {
   FillWithLetters();
@@ -35,8 +38,9 @@ TEST_F(Popup, KeysWrapChooseAndIgnore) {
   struct Case {
     const char* script;
     int result;
-  } cases[] = {{"Enter", 1},    {"Down Enter", 2},       {"Up Enter", 3},     {"Up Down Enter", 1},
-               {"Down Down Down Enter", 1}, {"a Home PgDn Enter", 1}, {"Down Esc", 0}};
+  } cases[] = {{"Enter", 1},         {"Down Enter", 2},           {"Up Enter", 3},
+               {"Up Down Enter", 1}, {"Down Down Down Enter", 1}, {"a Home PgDn Enter", 1},
+               {"Down Esc", 0}};
   for (const auto& c : cases) {
     console.Type(c.script);
     EXPECT_EQ(ShowOutputMenu(), c.result) << c.script;
@@ -54,6 +58,15 @@ TEST_F(Popup, MonochromeHighlightIsReverse) {
   ShowOutputMenu();
   EXPECT_EQ(Screen().Attr(14, 20), 0x70);
   EXPECT_EQ(Screen().Attr(15, 20), 0x07);
+}
+
+TEST_F(Popup, EmptyTitleLeavesTheTopFrameWhole) {
+  console.Type("Esc");
+  PopupMenu({" Start Search ", " Setup Search", " Abort Search"}, 1, 14, 16, 0, 7, 7, 0, "");
+  EXPECT_EQ(Screen().Char(14, 16), 218);
+  for (int col = 17; col <= 30; ++col) EXPECT_EQ(Screen().Char(14, col), 196) << col;
+  EXPECT_EQ(Screen().Char(14, 31), 191);
+  EXPECT_EQ(RowText(16, 17, 14), " Setup Search ");
 }
 
 }  // namespace

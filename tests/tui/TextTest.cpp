@@ -9,9 +9,18 @@ namespace {
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
   struct Case {
     int num, den, expected;
-  } cases[] = {{1, 2, 0}, {3, 2, 2}, {5, 2, 2}, {7, 2, 4}, {9, 2, 4}, {2676, 669, 4},
-               {669 * 2 + 334, 669, 2}, {669 * 2 + 335, 669, 3}, {81, 2, 40}, {-1, 2, 0},
-               {37, 1, 37}, {25, 2, 12}};
+  } cases[] = {{1, 2, 0},
+               {3, 2, 2},
+               {5, 2, 2},
+               {7, 2, 4},
+               {9, 2, 4},
+               {2676, 669, 4},
+               {669 * 2 + 334, 669, 2},
+               {669 * 2 + 335, 669, 3},
+               {81, 2, 40},
+               {-1, 2, 0},
+               {37, 1, 37},
+               {25, 2, 12}};
   for (const auto& c : cases)
     EXPECT_EQ(RoundHalfEven(c.num, c.den), c.expected) << c.num << "/" << c.den;
 }

@@ -11,18 +11,18 @@
 namespace velm {
 
 // Closes the file number when it goes out of scope, unless closed already.
-class FileCloser {
+class OpenFileGuard {
  public:
-  explicit FileCloser(int fileNumber) : number_(fileNumber) {}
-  ~FileCloser() {
+  explicit OpenFileGuard(int fileNumber) : number_(fileNumber) {}
+  ~OpenFileGuard() {
     try {
       Close();
     } catch (const RunTimeError&) {
       // Already on the way out with another failure.
     }
   }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
+  OpenFileGuard(const OpenFileGuard&) = delete;
+  OpenFileGuard& operator=(const OpenFileGuard&) = delete;
   int Number() const { return number_; }
   void Close() {
     if (open_) {
@@ -39,11 +39,11 @@ class FileCloser {
 // A new record file beside its target. Put() flushes it, closes it and
 // renames it over the target in one step; until then the target is as it
 // was, and a temporary file that was not put in place is deleted.
-class TempFile {
+class ReplacementFile {
  public:
-  TempFile(std::string name, int recordLength)
+  ReplacementFile(std::string name, int recordLength)
       : name_(std::move(name)), file_(CreateRecordFile(name_, recordLength)) {}
-  ~TempFile() {
+  ~ReplacementFile() {
     if (placed_) return;
     try {
       file_.Close();
@@ -52,8 +52,8 @@ class TempFile {
       // Already on the way out with another failure.
     }
   }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
   int Number() const { return file_.Number(); }
   const std::string& Name() const { return name_; }
   void Put(const std::string& target) {
@@ -65,7 +65,7 @@ class TempFile {
 
  private:
   std::string name_;
-  FileCloser file_;
+  OpenFileGuard file_;
   bool placed_ = false;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// The signals that end the program (SIGTERM, SIGHUP, SIGINT) are caught and
+// only noted: the key readers and waits see the note and end the program in
+// the orderly way, so files are closed and the terminal is given back. A
+// self-pipe wakes a wait that blocks in poll(). SIGWINCH is noted the same
+// way so the console can redraw a resized terminal. SIGPIPE is ignored: a
+// write to a closed pipe fails with EPIPE instead of killing the program.
+
+namespace velm {
+
+// Installs the handlers (once; later calls do nothing). Safe to call early in
+// main and again from the console.
+void InstallSignalHandlers();
+
+// The first terminating signal caught, or 0 when none has been.
+int PendingSignal();
+
+// Forgets a caught signal (for tests and for a caller that has dealt with it).
+void ClearPendingSignal();
+
+// The read end of the self-pipe, readable after any caught signal; -1 before
+// InstallSignalHandlers.
+int SignalPipeFd();
+
+// Empties the self-pipe (after poll() reported it readable).
+void DrainSignalPipe();
+
+// True once after each change of the terminal size (SIGWINCH).
+bool TakeResizeNotice();
+
+// The handlers are installed: SIGWINCH reaches the self-pipe.
+bool SignalHandlersInstalled();
+
+}  // namespace velm

@@ -1,0 +1,306 @@
+#include "platform/TerminalKeys.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/Cp437.h"
+
+namespace velm {
+namespace {
+
+// Modifier bits as terminals number them (the xterm parameter minus one).
+constexpr int kShift = 1;
+constexpr int kAlt = 2;
+constexpr int kCtrl = 4;
+constexpr int kMeta = 8;
+
+enum class Cursor { kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel };
+
+struct CursorCodes {
+  int plain, ctrl, alt;
+};
+
+// The PC's scan codes for the grey cursor keys, alone, with Ctrl and with Alt.
+// Shift does not change them.
+constexpr CursorCodes kCursorCodes[] = {
+    {72, 141, 152},  // Up
+    {80, 145, 160},  // Down
+    {75, 115, 155},  // Left
+    {77, 116, 157},  // Right
+    {71, 119, 151},  // Home
+    {79, 117, 159},  // End
+    {73, 132, 153},  // PgUp
+    {81, 118, 161},  // PgDn
+    {82, 146, 162},  // Ins
+    {83, 147, 163},  // Del
+};
+
+std::string CursorKey(Cursor k, int mods) {
+  const CursorCodes& c = kCursorCodes[static_cast<int>(k)];
+  if (mods & (kAlt | kMeta)) return ExtendedKey(c.alt);
+  if (mods & kCtrl) return ExtendedKey(c.ctrl);
+  return ExtendedKey(c.plain);
+}
+
+// F1-F12 with their modifiers. Only a plain F1, F2 or F10 is a hot key; with
+// Shift, Ctrl or Alt they are other keys that nothing uses.
+std::string FunctionKey(int n, int mods) {
+  if (n < 1 || n > 12) return {};
+  if (n <= 10) {
+    if (mods & (kAlt | kMeta)) return ExtendedKey(103 + n);
+    if (mods & kCtrl) return ExtendedKey(93 + n);
+    if (mods & kShift) return ExtendedKey(83 + n);
+    return ExtendedKey(58 + n);
+  }
+  int base = n == 11 ? 133 : 134;
+  if (mods & (kAlt | kMeta)) return ExtendedKey(base + 6);
+  if (mods & kCtrl) return ExtendedKey(base + 4);
+  if (mods & kShift) return ExtendedKey(base + 2);
+  return ExtendedKey(base);
+}
+
+// curses numbers the function keys of an xterm-like terminal past F12 for
+// the modified ones: 13-24 Shift, 25-36 Ctrl, 37-48 Ctrl+Shift, 49-60 Alt,
+// 61-63 Alt+Shift.
+std::string CursesFunctionKey(int n) {
+  if (n < 1 || n > 63) return {};
+  static constexpr int kMods[] = {0, kShift, kCtrl, kCtrl | kShift, kAlt, kAlt | kShift};
+  return FunctionKey((n - 1) % 12 + 1, kMods[(n - 1) / 12]);
+}
+
+std::optional<Cursor> CursorByCapName(std::string_view name) {
+  struct Entry {
+    std::string_view name;
+    Cursor key;
+  };
+  static constexpr Entry kNames[] = {
+      {"kUP", Cursor::kUp},     {"kDN", Cursor::kDown},  {"kLFT", Cursor::kLeft},
+      {"kRIT", Cursor::kRight}, {"kHOM", Cursor::kHome}, {"kEND", Cursor::kEnd},
+      {"kPRV", Cursor::kPgUp},  {"kNXT", Cursor::kPgDn}, {"kIC", Cursor::kIns},
+      {"kDC", Cursor::kDel},
+  };
+  for (const Entry& e : kNames)
+    if (e.name == name) return e.key;
+  return std::nullopt;
+}
+
+// A key curses recognised, by its curses name.
+std::string KeyByName(std::string_view name, DecodedInput& out) {
+  struct Entry {
+    std::string_view name;
+    Cursor key;
+    int mods;
+  };
+  static constexpr Entry kCursorNames[] = {
+      {"KEY_UP", Cursor::kUp, 0},
+      {"KEY_DOWN", Cursor::kDown, 0},
+      {"KEY_LEFT", Cursor::kLeft, 0},
+      {"KEY_RIGHT", Cursor::kRight, 0},
+      {"KEY_HOME", Cursor::kHome, 0},
+      {"KEY_END", Cursor::kEnd, 0},
+      {"KEY_PPAGE", Cursor::kPgUp, 0},
+      {"KEY_NPAGE", Cursor::kPgDn, 0},
+      {"KEY_IC", Cursor::kIns, 0},
+      {"KEY_DC", Cursor::kDel, 0},
+      {"KEY_A1", Cursor::kHome, 0},
+      {"KEY_A3", Cursor::kPgUp, 0},
+      {"KEY_C1", Cursor::kEnd, 0},
+      {"KEY_C3", Cursor::kPgDn, 0},
+      {"KEY_FIND", Cursor::kHome, 0},
+      {"KEY_SELECT", Cursor::kEnd, 0},
+      {"KEY_SR", Cursor::kUp, kShift},
+      {"KEY_SF", Cursor::kDown, kShift},
+      {"KEY_SLEFT", Cursor::kLeft, kShift},
+      {"KEY_SRIGHT", Cursor::kRight, kShift},
+      {"KEY_SHOME", Cursor::kHome, kShift},
+      {"KEY_SEND", Cursor::kEnd, kShift},
+      {"KEY_SPREVIOUS", Cursor::kPgUp, kShift},
+      {"KEY_SNEXT", Cursor::kPgDn, kShift},
+      {"KEY_SIC", Cursor::kIns, kShift},
+      {"KEY_SDC", Cursor::kDel, kShift},
+  };
+  for (const Entry& e : kCursorNames)
+    if (e.name == name) return CursorKey(e.key, e.mods);
+  if (name == "KEY_ENTER") return "\r";
+  if (name == "KEY_BACKSPACE") return "\b";
+  if (name == "KEY_BTAB") return ExtendedKey(15);
+  if (name == "KEY_RESIZE") {
+    out.resized = true;
+    return {};
+  }
+  if (name.starts_with("KEY_F(") && name.ends_with(")")) {
+    std::string digits(name.substr(6, name.size() - 7));
+    return CursesFunctionKey(std::atoi(digits.c_str()));
+  }
+  // Extended capabilities: kUP5 is Ctrl+Up, kDC3 Alt+Del and so on; the digit
+  // is the xterm modifier parameter.
+  if (name.size() >= 3 && name.back() >= '2' && name.back() <= '8') {
+    if (auto k = CursorByCapName(name.substr(0, name.size() - 1)))
+      return CursorKey(*k, name.back() - '1');
+  }
+  return {};
+}
+
+// An escape sequence curses did not recognise (the terminal's description
+// lacks it), in the forms xterm and its followers send. Returns the key, or
+// an empty string for a sequence that is no key of ours.
+std::string SequenceKey(char intro, const std::vector<int>& params, char32_t final) {
+  int first = params.empty() ? 1 : params[0];
+  int mods = params.size() >= 2 && params[1] >= 1 ? params[1] - 1 : 0;
+  switch (final) {
+    case 'A':
+      return CursorKey(Cursor::kUp, mods);
+    case 'B':
+      return CursorKey(Cursor::kDown, mods);
+    case 'C':
+      return CursorKey(Cursor::kRight, mods);
+    case 'D':
+      return CursorKey(Cursor::kLeft, mods);
+    case 'H':
+      return CursorKey(Cursor::kHome, mods);
+    case 'F':
+      return CursorKey(Cursor::kEnd, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return FunctionKey(static_cast<int>(final - 'P') + 1, mods);
+    case 'Z':
+      return intro == '[' ? ExtendedKey(15) : std::string();
+    case 'M':
+      return intro == 'O' ? std::string("\r") : std::string();
+    case '~':
+      break;
+    default:
+      return {};
+  }
+  if (intro != '[') return {};
+  switch (first) {
+    case 1:
+    case 7:
+      return CursorKey(Cursor::kHome, mods);
+    case 2:
+      return CursorKey(Cursor::kIns, mods);
+    case 3:
+      return CursorKey(Cursor::kDel, mods);
+    case 4:
+    case 8:
+      return CursorKey(Cursor::kEnd, mods);
+    case 5:
+      return CursorKey(Cursor::kPgUp, mods);
+    case 6:
+      return CursorKey(Cursor::kPgDn, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return FunctionKey(first - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return FunctionKey(first - 11, mods);
+    case 23:
+    case 24:
+      return FunctionKey(first - 12, mods);
+    default:
+      return {};
+  }
+}
+
+std::string CharKey(char32_t c, DecodedInput& out) {
+  switch (c) {
+    case '\r':
+    case '\n':
+      return "\r";
+    case '\t':
+      return "\t";
+    case 8:
+    case 127:
+      return "\b";
+    case 3:
+      out.interrupted = true;
+      return {};
+    case 0:
+      return {};
+    default:
+      break;
+  }
+  if (c < 127) return std::string(1, static_cast<char>(c));
+  int b = UnicodeToCp437(c);
+  // Only the letters and signs of the upper half; the glyphs of the control
+  // bytes typed in as characters are no keys.
+  if (b >= 128) return std::string(1, static_cast<char>(b));
+  return {};
+}
+
+bool IsChar(const std::vector<RawInput>& batch, std::size_t i) {
+  return i < batch.size() && !batch[i].isKey;
+}
+
+}  // namespace
+
+std::string ExtendedKey(int scanCode) {
+  std::string key(1, '\0');
+  key += static_cast<char>(scanCode);
+  return key;
+}
+
+DecodedInput DecodeInput(const std::vector<RawInput>& batch) {
+  DecodedInput out;
+  auto push = [&out](std::string key) {
+    if (!key.empty()) out.keys.push_back(std::move(key));
+  };
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const RawInput& in = batch[i];
+    if (in.isKey) {
+      push(KeyByName(in.key, out));
+      continue;
+    }
+    if (in.ch != 27) {
+      push(CharKey(in.ch, out));
+      continue;
+    }
+    // Esc: alone, Alt+1 / Alt+2 / Alt+0, or the start of a sequence.
+    if (IsChar(batch, i + 1)) {
+      char32_t next = batch[i + 1].ch;
+      if (next == '1' || next == '2' || next == '0') {
+        push(FunctionKey(next == '0' ? 10 : static_cast<int>(next - '0'), 0));
+        ++i;
+        continue;
+      }
+      if (next == '[' || next == 'O') {
+        std::size_t j = i + 2;
+        std::vector<int> params;
+        std::string number;
+        bool numbers = true;
+        while (IsChar(batch, j) && batch[j].ch >= 0x30 && batch[j].ch <= 0x3F) {
+          char32_t p = batch[j].ch;
+          if (p >= '0' && p <= '9') {
+            number += static_cast<char>(p);
+          } else if (p == ';') {
+            params.push_back(number.empty() ? 1 : std::atoi(number.c_str()));
+            number.clear();
+          } else {
+            numbers = false;
+          }
+          ++j;
+        }
+        if (!number.empty()) params.push_back(std::atoi(number.c_str()));
+        if (IsChar(batch, j) && batch[j].ch >= 0x40 && batch[j].ch <= 0x7E) {
+          if (numbers) push(SequenceKey(static_cast<char>(next), params, batch[j].ch));
+          i = j;
+          continue;
+        }
+        // Not a complete sequence: Esc and what follows are keys of their own.
+      }
+    }
+    push("\x1b");
+  }
+  return out;
+}
+
+}  // namespace velm

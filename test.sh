@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Velmora with every warning as an error and runs all tests. With CI=true
+# the tests also run under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+"$root/scripts/deps.sh" test
+jobs="$(nproc)"
+run_suite() {
+  local dir="$1"; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DVELM_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Debug
+if [ "${CI:-}" = true ] || [ "${VELM_SANITIZE:-}" = 1 ]; then
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON
+fi

@@ -1,0 +1,299 @@
+// Random keys over the whole program: every session on a varied fixture must
+// end without a crash or sanitizer report and leave every file whole.
+//
+// CI runs a short soak; the full one is
+//   VELM_SOAK_KEYS=1000000 ./build-test/velm_tests --gtest_filter='Soak.*'
+// A failing session prints its seed; VELM_SOAK_SEED=<seed> replays it alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "platform/Video.h"
+#include "support/Session.h"
+#include "support/TempDir.h"
+#include "tui/Text.h"
+
+namespace velm {
+namespace {
+
+using test::MakeRecord;
+using test::RecordBytes;
+using test::Session;
+
+enum class Fixture {
+  kNone,
+  kEmpty,
+  kCountedFragment,
+  kUncountedFragment,
+  kHighBytes,
+  kOne,
+  kFifteen,
+  kSixteen,
+  kFiveHundred,
+  kReadOnly,
+  kWithBackup,
+  kCount
+};
+
+const char* FixtureName(Fixture f) {
+  static const char* names[] = {"no data file",       "empty",          "counted fragment",
+                                "uncounted fragment", "high bytes",     "1 record",
+                                "15 records",         "16 records",     "500 records",
+                                "read-only",          "existing backup"};
+  return names[static_cast<int>(f)];
+}
+
+// Records with names from a small pool so searches, duplicates and sort ties happen.
+std::vector<CdRecord> MakeRecords(int n, std::mt19937& rng, bool highBytes) {
+  static const char* first[] = {"Ann", "ann", "Bob", "", " Cy", "Dee", "Ed"};
+  static const char* last[] = {"Lee", "LEE", "Hill", "", "Zephyr", "Moon"};
+  static const char* title[] = {"Blue", "blue", "Alpha", "ALPHA", "Red Hill", "", " Space"};
+  std::vector<CdRecord> out;
+  for (int i = 0; i < n; ++i) {
+    std::string t = title[rng() % 7];
+    if (highBytes) t += std::string("\x84\x94\x81\xE1\xFE", 1 + rng() % 5);
+    out.push_back(MakeRecord(first[rng() % 7], last[rng() % 6], t + std::to_string(rng() % 5),
+                             "rock", {"Song " + std::to_string(i), "moon"}));
+  }
+  return out;
+}
+
+std::string Bytes(const std::vector<CdRecord>& records) {
+  std::string s;
+  for (const auto& r : records) s += RecordBytes(r);
+  return s;
+}
+
+// The keys a person could press, the answering letters often.
+std::string RandomKey(std::mt19937& rng) {
+  static const char* named[] = {"Enter",     "Esc",  "Tab", "ShiftTab", "Up",   "Down", "Left",
+                                "Right",     "Home", "End", "PgUp",     "PgDn", "Ins",  "Del",
+                                "Backspace", "F1",   "F5",  "F10",      "F2"};
+  static const char answers[] = "DYNRAdynra";
+  int pick = static_cast<int>(rng() % 100);
+  if (pick < 45) return named[rng() % (sizeof named / sizeof *named)];
+  if (pick < 70) return std::string(1, answers[rng() % 10]);
+  if (pick < 72) return "Wait:" + std::to_string(rng() % 200);
+  char c = static_cast<char>(32 + rng() % 95);
+  if (c == '"' || c == '~' || c == ' ') return "Space";
+  return std::string(1, c);
+}
+
+struct Original {
+  std::string dataFile;  // bytes of VELM.DAT before the session ("" when none)
+  bool existed = false;
+  std::vector<CdRecord> records;
+  std::string backup;
+};
+
+bool Printable(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    if (c < 32 || c > 126) return false;
+  }
+  return true;
+}
+
+// Every field of a record is the same field of an original record, or text
+// typed in the editor (printable only).
+bool FieldsAccountedFor(const CdRecord& r, const std::vector<CdRecord>& originals) {
+  auto check = [&](const char* field, std::size_t offset, std::size_t width) {
+    if (Printable(field, width)) return true;
+    for (const auto& o : originals)
+      if (std::memcmp(reinterpret_cast<const char*>(&o) + offset, field, width) == 0) return true;
+    return false;
+  };
+  const char* base = reinterpret_cast<const char*>(&r);
+  if (!check(r.FirstName, 0, 36) || !check(r.LastName, 36, 36) || !check(r.Title, 72, 50) ||
+      !check(r.Category, 122, 47))
+    return false;
+  for (int k = 0; k < 20; ++k)
+    if (!check(base + 169 + 25 * k, 169 + 25 * k, 25)) return false;
+  return true;
+}
+
+void CheckDataFile(const Session& s, const std::string& name, const Original& orig,
+                   const std::string& where) {
+  std::string bytes = s.ReadFile(name);
+  bool isOriginalData = name == "VELM.DAT";
+  if (isOriginalData && bytes == orig.dataFile) return;
+  // The original fragment may stay as it was; anything else is whole records.
+  std::vector<CdRecord> originals = orig.records;
+  std::size_t whole = bytes.size() / sizeof(CdRecord);
+  std::size_t rest = bytes.size() % sizeof(CdRecord);
+  if (rest != 0) {
+    ASSERT_TRUE(isOriginalData && orig.dataFile.size() % sizeof(CdRecord) == rest &&
+                bytes.substr(bytes.size() - rest) ==
+                    orig.dataFile.substr(orig.dataFile.size() - rest))
+        << where << ": " << name << " is " << bytes.size() << " bytes long";
+  }
+  // The counted fragment reads as a record with a zero-filled tail.
+  std::size_t origRest = orig.dataFile.size() % sizeof(CdRecord);
+  if (origRest * 2 > sizeof(CdRecord)) {
+    CdRecord fragment;
+    std::memset(&fragment, 0, sizeof fragment);
+    std::memcpy(&fragment, orig.dataFile.data() + orig.dataFile.size() - origRest, origRest);
+    originals.push_back(fragment);
+  }
+  for (std::size_t i = 0; i < whole; ++i) {
+    CdRecord r;
+    std::memcpy(&r, bytes.data() + i * sizeof r, sizeof r);
+    bool known = std::any_of(originals.begin(), originals.end(),
+                             [&](const CdRecord& o) { return std::memcmp(&o, &r, sizeof r) == 0; });
+    ASSERT_TRUE(known || FieldsAccountedFor(r, originals))
+        << where << ": record " << i + 1 << " of " << name << " is neither kept nor typed";
+  }
+}
+
+void CheckSettings(const Session& s, const std::string& where) {
+  if (!s.Exists("VELM.CFG")) return;
+  std::string cfg = s.ReadFile("VELM.CFG");
+  ASSERT_LE(cfg.size(), 3u) << where;
+  if (cfg.size() >= 1) {
+    EXPECT_LE(static_cast<unsigned char>(cfg[0]), 4) << where;
+  }
+  if (cfg.size() >= 2) {
+    EXPECT_LE(static_cast<unsigned char>(cfg[1]), 2) << where;
+  }
+  if (cfg.size() >= 3) {
+    EXPECT_EQ(static_cast<unsigned char>(cfg[2]) & 0xE0, 0) << where;
+  }
+}
+
+bool DataLikeName(const std::string& name) {
+  std::string up = UpCase(name);
+  for (const char* ext : {".DAT", ".CFG", ".BAK"})
+    if (up.size() > 4 && up.compare(up.size() - 4, 4, ext) == 0) return true;
+  return false;
+}
+
+void RunOneSession(unsigned seed, int keys) {
+  std::mt19937 rng(seed);
+  Fixture fixture = static_cast<Fixture>(seed % static_cast<unsigned>(Fixture::kCount));
+  std::string where = "seed " + std::to_string(seed) + " (" + FixtureName(fixture) + ")";
+  SCOPED_TRACE(where);
+
+  Session s;
+  test::TempDir drive;
+  std::string printer = drive.Join("printer.out");
+  test::WriteHostFile(printer, "");
+  setenv("VELM_DRIVE_A", drive.Path().c_str(), 1);
+  setenv("VELM_PRINTER", printer.c_str(), 1);
+
+  Original orig;
+  switch (fixture) {
+    case Fixture::kNone:
+      break;
+    case Fixture::kEmpty:
+      orig.dataFile = "";
+      orig.existed = true;
+      break;
+    case Fixture::kCountedFragment:
+    case Fixture::kUncountedFragment: {
+      orig.records = MakeRecords(2, rng, false);
+      std::string extra = RecordBytes(MakeRecords(1, rng, false)[0]);
+      orig.dataFile =
+          Bytes(orig.records) + extra.substr(0, fixture == Fixture::kCountedFragment ? 400 : 100);
+      orig.existed = true;
+      break;
+    }
+    case Fixture::kHighBytes:
+      orig.records = MakeRecords(6, rng, true);
+      break;
+    case Fixture::kOne:
+      orig.records = MakeRecords(1, rng, false);
+      break;
+    case Fixture::kFifteen:
+      orig.records = MakeRecords(15, rng, false);
+      break;
+    case Fixture::kSixteen:
+      orig.records = MakeRecords(16, rng, false);
+      break;
+    case Fixture::kFiveHundred:
+      orig.records = MakeRecords(500, rng, false);
+      break;
+    case Fixture::kReadOnly:
+      orig.records = MakeRecords(5, rng, false);
+      break;
+    case Fixture::kWithBackup:
+      orig.records = MakeRecords(4, rng, false);
+      break;
+    default:
+      break;
+  }
+  if (!orig.records.empty()) {
+    orig.dataFile = Bytes(orig.records);
+    orig.existed = true;
+  }
+  if (orig.existed) s.WriteFile("VELM.DAT", orig.dataFile);
+  if (fixture == Fixture::kReadOnly) chmod(s.Path("VELM.DAT").c_str(), 0444);
+  if (fixture == Fixture::kWithBackup) {
+    orig.backup = Bytes(MakeRecords(3, rng, false));
+    s.WriteFile("VELM.BAK", orig.backup);
+  }
+
+  std::string script = "Enter";
+  for (int i = 0; i < keys; ++i) script += " " + RandomKey(rng);
+  int status = s.Run(script);
+  unsetenv("VELM_DRIVE_A");
+  unsetenv("VELM_PRINTER");
+
+  ASSERT_TRUE(status == test::kStillWaiting || status == 0)
+      << where << ": status " << status << "\n"
+      << s.console.echoed << s.ScreenDump();
+  for (const std::string& name : s.Files()) {
+    ASSERT_TRUE(DataLikeName(name)) << where << ": left behind " << name;
+    std::string up = UpCase(name);
+    if (up.size() > 4 && up.compare(up.size() - 4, 4, ".DAT") == 0)
+      CheckDataFile(s, name, orig, where);
+    if (up == "VELM.BAK" && !orig.backup.empty() && s.ReadFile(name) != orig.backup)
+      CheckDataFile(s, name, orig, where + " (backup)");
+  }
+  for (const std::string& name : [&] {
+         std::vector<std::string> v;
+         for (auto& e : std::filesystem::recursive_directory_iterator(drive.Path()))
+           if (e.is_regular_file()) v.push_back(e.path().filename().string());
+         return v;
+       }()) {
+    EXPECT_TRUE(name == "printer.out" || UpCase(name) == "REPORT.DAT")
+        << where << ": left behind on drive A: " << name;
+  }
+  CheckSettings(s, where);
+}
+
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : fallback;
+}
+
+TEST(Soak, RandomKeysLeaveEveryFileWhole) {
+  int total = EnvInt("VELM_SOAK_KEYS", 50000);
+  int perSession = EnvInt("VELM_SOAK_SESSION_KEYS", 400);
+  if (const char* replay = std::getenv("VELM_SOAK_SEED"); replay && *replay) {
+    RunOneSession(static_cast<unsigned>(std::strtoul(replay, nullptr, 10)), perSession);
+    return;
+  }
+  unsigned base = static_cast<unsigned>(EnvInt("VELM_SOAK_BASE", 1));
+  int sessions = std::max(1, total / perSession);
+  std::printf("soak: %d sessions of %d keys, seeds %u to %u\n", sessions, perSession, base,
+              base + sessions - 1);
+  for (int i = 0; i < sessions; ++i) {
+    RunOneSession(base + static_cast<unsigned>(i), perSession);
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) {
+      std::printf("soak: failed at seed %u\n", base + static_cast<unsigned>(i));
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velm

@@ -1,0 +1,240 @@
+#include "support/Tmux.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace velm::test {
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+std::string FindTmux() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/tmux";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+const std::string& TmuxPath() {
+  static const std::string path = FindTmux();
+  return path;
+}
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point Deadline(double seconds) {
+  return Clock::now() +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+bool TmuxAvailable() {
+  return !TmuxPath().empty();
+}
+
+std::string ShellQuote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::pair<int, std::string> RunProgram(const std::vector<std::string>& argv) {
+  int out[2];
+  if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return {-1, {}};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  if (rc == 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  close(out[0]);
+  if (rc != 0) return {-1, {}};
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), text};
+}
+
+TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions options) {
+  if (!TmuxAvailable() || command.empty()) return;
+  std::string tmpl = "/tmp/velm-tmux-XXXXXX";  // short: socket paths are limited
+  if (mkdtemp(tmpl.data()) == nullptr) return;
+  dir_ = tmpl;
+  socket_ = dir_ + "/socket";
+  std::string line;
+  for (const std::string& word : command) line += ShellQuote(word) + " ";
+  // When the command ends the pane keeps what it left on the screen (a shell
+  // sleeps in its place) and the status goes to a file.
+  line += "; echo $? > " + ShellQuote(dir_ + "/status") + "; exec sleep 100000";
+  std::vector<std::string> args = {"set-option",
+                                   "-g",
+                                   "default-terminal",
+                                   options.term,
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "default-shell",
+                                   "/bin/sh",
+                                   ";",
+                                   "set-option",
+                                   "-g",
+                                   "status",
+                                   "off",
+                                   ";",
+                                   "new-session",
+                                   "-d",
+                                   "-s",
+                                   "velm",
+                                   "-x",
+                                   std::to_string(options.cols),
+                                   "-y",
+                                   std::to_string(options.rows)};
+  if (!options.directory.empty()) {
+    args.push_back("-c");
+    args.push_back(options.directory);
+  }
+  for (const auto& [name, value] : options.env) {
+    args.push_back("-e");
+    args.push_back(name + "=" + value);
+  }
+  args.push_back(line);
+  std::vector<std::string> argv = {TmuxPath(), "-S", socket_, "-f", "/dev/null"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  started_ = RunProgram(argv).first == 0;
+}
+
+TmuxSession::~TmuxSession() {
+  if (!socket_.empty()) RunProgram({TmuxPath(), "-S", socket_, "kill-server"});
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+std::string TmuxSession::Tmux(std::vector<std::string> args) const {
+  if (!started_) return {};
+  std::vector<std::string> argv = {TmuxPath(), "-S", socket_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv).second;
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) Tmux({"send-keys", "-t", "velm", key});
+}
+
+void TmuxSession::SendText(const std::string& text) {
+  Tmux({"send-keys", "-t", "velm", "-l", text});
+}
+
+std::vector<std::string> TmuxSession::Lines(bool escapes) const {
+  std::vector<std::string> args = {"capture-pane", "-p", "-t", "velm"};
+  if (escapes) args.push_back("-e");
+  std::stringstream text(Tmux(args));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(text, line)) {
+    if (!escapes) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string TmuxSession::Capture(bool escapes) const {
+  std::string out;
+  for (const std::string& line : Lines(escapes)) out += line + "\n";
+  return out;
+}
+
+bool TmuxSession::WaitForText(const std::string& text, double timeoutSeconds) const {
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    if (Capture().find(text) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+bool TmuxSession::WaitForTextGone(const std::string& text, double timeoutSeconds) const {
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    if (Capture().find(text) == std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+TmuxSession::Cursor TmuxSession::CursorState() const {
+  std::stringstream s(Tmux({"display-message", "-p", "-t", "velm",
+                            "#{cursor_y} #{cursor_x} #{cursor_flag} #{alternate_on}"}));
+  Cursor c;
+  int visible = 0, alternate = 0;
+  s >> c.row >> c.col >> visible >> alternate;
+  c.visible = visible != 0;
+  c.alternateScreen = alternate != 0;
+  return c;
+}
+
+std::optional<int> TmuxSession::WaitForExit(double timeoutSeconds) const {
+  if (!started_) return std::nullopt;
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    std::ifstream in(dir_ + "/status");
+    int status = 0;
+    if (in >> status) return status;
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void TmuxSession::Resize(int rows, int cols) {
+  Tmux({"resize-window", "-t", "velm", "-x", std::to_string(cols), "-y", std::to_string(rows)});
+}
+
+void TmuxSession::RecordOutput(const std::string& path) {
+  Tmux({"pipe-pane", "-O", "-t", "velm", "cat > " + ShellQuote(path)});
+}
+
+void TmuxSession::StopRecording() {
+  Tmux({"pipe-pane", "-t", "velm"});
+}
+
+}  // namespace velm::test
