@@ -151,3 +151,32 @@ TEST_F(SortMenuTest, AbortSortClosesTheMenuWithoutSorting) {
 
 }  // namespace
 }  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+// Under /M the colours are the monochrome ones and everything else is the same.
+TEST(SortMenuMonoTest, SetUpAndSortOnAMonochromeDisplay) {
+  Session s;
+  s.WriteRecords("VELM.DAT", {MakeRecord("b", "", "two"), MakeRecord("a", "", "one")});
+  ASSERT_EQ(s.Run(kOpenSort + "Down Enter Enter Enter Down Down Enter", "/M"), kStillWaiting);
+  EXPECT_EQ(s.ReadFile("VELM.CFG"), Bytes({1, 1}));
+  EXPECT_EQ(s.Row(12, 28, 25), "Field:  Artist First Name");
+  // No colour anywhere: greys on black or white only.
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      int fg = s.Attr(r, c) & 0x0F, bg = (s.Attr(r, c) >> 4) & 0x07;
+      ASSERT_TRUE((fg == 0 || fg == 7 || fg == 8 || fg == 15) && (bg == 0 || bg == 7))
+          << r << "," << c << " attr " << int(s.Attr(r, c));
+    }
+  Session t;
+  t.WriteRecords("VELM.DAT", {MakeRecord("b", "", "two"), MakeRecord("a", "", "one")});
+  t.WriteFile("VELM.CFG", Bytes({3, 1}));
+  ASSERT_EQ(t.Run(kOpenSort + "Enter Y", "/M"), kStillWaiting);
+  std::vector<CdRecord> after = t.ReadRecords("VELM.DAT");
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(Text(after[0].Title), "one");
+}
+
+}  // namespace
+}  // namespace velm::test
