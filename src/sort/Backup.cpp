@@ -1,6 +1,8 @@
 #include "sort/Backup.h"
 
+#include <algorithm>
 #include <source_location>
+#include <vector>
 
 #include "platform/Dos.h"
 #include "platform/Errors.h"
@@ -21,6 +23,7 @@ namespace {
 // The new backup is written beside the old one and renamed over it only
 // when it is complete, so there is always one whole backup on the disk.
 constexpr const char* kBackupTempName = "BACKTEMP.~QN";
+constexpr std::int32_t kBlockRecords = 256;
 
 // The part of the data file's name before its first point.
 std::string BaseName() {
@@ -67,9 +70,13 @@ void BackupDataFile() {
   OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
   ReplacementFile copy(DirectoryOf(backup) + kBackupTempName, kRecordLength);
   const std::int32_t n = RecordCountOf(source.Number());
-  for (std::int32_t i = 1; i <= n; ++i) {
-    GetRecord(source.Number(), i, &Rec);
-    PutRecord(copy.Number(), i, &Rec);
+  // Record for record, a block at a time; Rec ends on the last record copied.
+  std::vector<CdRecord> block(kBlockRecords);
+  for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
+    std::int32_t count = std::min(kBlockRecords, n - first + 1);
+    GetRecords(source.Number(), first, count, block.data());
+    PutRecords(copy.Number(), first, count, block.data());
+    Rec = block[static_cast<std::size_t>(count - 1)];
     PresentThrottled();
   }
   source.Close();

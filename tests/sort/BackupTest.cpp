@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -144,6 +145,30 @@ TEST_F(BackupTest, ADataFileInASubdirectoryIsBackedUpBesideIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(s.Path("CDS")), fs::directory_iterator{}), 2);
 }
 
+// A copy of more records than one block, and a short last record: the backup
+// holds every counted record whole, the short one with a zero tail.
+TEST(BackupCopyTest, ManyRecordsAndAShortLastOne) {
+  Session s;
+  std::vector<CdRecord> records;
+  for (int k = 0; k < 300; ++k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "a%04d", k);
+    records.push_back(MakeRecord(name, "", ""));
+  }
+  // Already in order (the short record's 'z' name comes last), so the sort
+  // writes nothing and only marks the file as changed.
+  std::string data = Bytes(records) + std::string(400, 'z');
+  s.WriteFile("VELM.DAT", data);
+  s.WriteFile("VELM.CFG", std::string("\x01\x01", 2));
+  EXPECT_EQ(s.Run(kSort + kQuitAfterSort + "Y"), 0);
+  EXPECT_EQ(s.ReadFile("VELM.DAT"), data);
+  std::string expected = data + std::string(269, '\0');
+  EXPECT_EQ(s.ReadFile("VELM.BAK"), expected);
+  // Rec holds the last record copied.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Rec), sizeof Rec),
+            expected.substr(300 * sizeof(CdRecord)));
+}
+
 TEST(BackupNameTest, ThePartBeforeThePointThenBak) {
   struct Case {
     const char* data;
@@ -191,8 +216,9 @@ TEST(BackupFaultTest, AFailureAtAnyStepKeepsAWholeBackup) {
     sawNew = sawNew || backup == data;
     ASSERT_LT(step, 50);
   }
-  // Create, three records, flush, rename, the directory's flush.
-  EXPECT_EQ(step, 8);
+  // Create, the three records in one block, flush, rename, the directory's
+  // flush; the sixth step is past the end.
+  EXPECT_EQ(step, 6);
   EXPECT_TRUE(sawNew);
 }
 
