@@ -81,7 +81,9 @@ std::string MakeFile(int n, int pattern) {
   return bytes;
 }
 
-int FieldFor(int pattern) { return pattern == kFewKeys ? 4 : pattern == kReversed ? 3 : 2; }
+int FieldFor(int pattern) {
+  return pattern == kFewKeys ? 4 : pattern == kReversed ? 3 : 2;
+}
 
 struct Workspace {
   Workspace() {
@@ -230,28 +232,35 @@ void BM_CopyWithCp(benchmark::State& state) {
   state.SetLabel(PatternName(pattern));
 }
 
-// Peak resident memory of a process that does nothing but the sort of
-// 32,767 records, against one that only builds the file and stops.
+// The work of one fresh process for BM_PeakMemory: builds the file record by
+// record (it never sits in memory) and, when asked, sorts it.
+int PeakChild(bool sort) {
+  Workspace ws;
+  {
+    std::ofstream out(ws.dir + "/VELM.DAT", std::ios::binary);
+    MakeRecords(32767, kRandom,
+                [&](const CdRecord& r) { out.write(reinterpret_cast<const char*>(&r), sizeof r); });
+  }
+  if (sort) SortDataFile(2, 1);
+  return 0;
+}
+
+// Peak resident memory of a fresh process (this program started again) that
+// sorts 32,767 records, against one that only builds the file.
 void BM_PeakMemory(benchmark::State& state) {
   const bool sort = state.range(0) != 0;
   long peakKb = 0;
   for (auto _ : state) {
     pid_t child = fork();
     if (child == 0) {
-      Workspace ws;
-      {
-        // Written record by record, so the file never sits in this process.
-        std::ofstream out(ws.dir + "/VELM.DAT", std::ios::binary);
-        MakeRecords(32767, kRandom, [&](const CdRecord& r) {
-          out.write(reinterpret_cast<const char*>(&r), sizeof r);
-        });
-      }
-      if (sort) SortDataFile(2, 1);
-      _exit(0);
+      const char* arg = sort ? "--peak-child=sort" : "--peak-child=base";
+      execl("/proc/self/exe", "sort_bench", arg, static_cast<char*>(nullptr));
+      _exit(127);
     }
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("child failed");
     peakKb = usage.ru_maxrss;
   }
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
@@ -284,7 +293,8 @@ BENCHMARK(BM_OrderOnRanks)
 BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void PrintRatios() {
-  std::printf("\nRatios (seconds per run; literal at 32,767 extrapolated from 5,000 by n(n-1)/2):\n");
+  std::printf(
+      "\nRatios (seconds per run; literal at 32,767 extrapolated from 5,000 by n(n-1)/2):\n");
   for (int p : {kRandom, kReversed, kFewKeys}) {
     for (int n : {1000, 5000, 32767}) {
       double prog = gSeconds[Key("program", n, p)];
@@ -296,11 +306,11 @@ void PrintRatios() {
         extrapolated = true;
       }
       if (prog == 0) continue;
-      std::printf("  %-8s n=%6d  program %9.4f s  cp %8.4f s (program/cp %6.2f)", PatternName(p).c_str(),
-                  n, prog, cp, cp > 0 ? prog / cp : 0.0);
+      std::printf("  %-8s n=%6d  program %9.4f s  cp %8.4f s (program/cp %6.2f)",
+                  PatternName(p).c_str(), n, prog, cp, cp > 0 ? prog / cp : 0.0);
       if (lit > 0)
-        std::printf("  literal %10.2f s%s  literal/program %10.0fx", lit, extrapolated ? " (extrapolated)" : "",
-                    lit / prog);
+        std::printf("  literal %10.2f s%s  literal/program %10.0fx", lit,
+                    extrapolated ? " (extrapolated)" : "", lit / prog);
       std::printf("\n");
     }
   }
@@ -309,6 +319,8 @@ void PrintRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]).rfind("--peak-child=", 0) == 0)
+    return PeakChild(std::string(argv[1]) == "--peak-child=sort");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
