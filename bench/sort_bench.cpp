@@ -10,9 +10,6 @@
 // 32,767-record sort in a child process and reports the child's peak
 // resident memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -232,16 +229,29 @@ void BM_CopyWithCp(benchmark::State& state) {
   state.SetLabel(PatternName(pattern));
 }
 
+// The peak resident memory of this process so far, in kB (VmHWM).
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
 // The work of one fresh process for BM_PeakMemory: builds the file record by
-// record (it never sits in memory) and, when asked, sorts it.
+// record (it never sits in memory) and, when asked, sorts it; prints its peak.
 int PeakChild(bool sort) {
-  Workspace ws;
   {
-    std::ofstream out(ws.dir + "/VELM.DAT", std::ios::binary);
-    MakeRecords(32767, kRandom,
-                [&](const CdRecord& r) { out.write(reinterpret_cast<const char*>(&r), sizeof r); });
+    Workspace ws;
+    {
+      std::ofstream out(ws.dir + "/VELM.DAT", std::ios::binary);
+      MakeRecords(32767, kRandom, [&](const CdRecord& r) {
+        out.write(reinterpret_cast<const char*>(&r), sizeof r);
+      });
+    }
+    if (sort) SortDataFile(2, 1);
   }
-  if (sort) SortDataFile(2, 1);
+  std::printf("%ld\n", PeakKb());
   return 0;
 }
 
@@ -251,17 +261,11 @@ void BM_PeakMemory(benchmark::State& state) {
   const bool sort = state.range(0) != 0;
   long peakKb = 0;
   for (auto _ : state) {
-    pid_t child = fork();
-    if (child == 0) {
-      const char* arg = sort ? "--peak-child=sort" : "--peak-child=base";
-      execl("/proc/self/exe", "sort_bench", arg, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("child failed");
-    peakKb = usage.ru_maxrss;
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string command = "'" + self + "' --peak-child=" + (sort ? "sort" : "base");
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr || std::fscanf(child, "%ld", &peakKb) != 1) state.SkipWithError("child");
+    if (child != nullptr) pclose(child);
   }
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
   state.SetLabel(sort ? "32,767 records sorted" : "baseline: file built, no sort");
