@@ -287,6 +287,51 @@ TEST_F(ProgramTmuxTest, F10OpensAndClosesTheAboutBox) {
   EXPECT_EQ(plain[24], kStatusLine);
 }
 
+TEST_F(ProgramTmuxTest, F2RunsAShellInTheProgramsDirectoryAndComesBack) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(
+      StartAtMainMenu(25, 80, {}, {{"SHELL", "/bin/sh"}, {"PS1", "velm-shell$ "}}));
+  session_->SendKeys({"Down"});
+  ASSERT_TRUE(session_->WaitForText(kDeletePage, kTimeout)) << session_->Capture();
+  session_->SendKeys({"F2"});
+  ASSERT_TRUE(session_->WaitForText("Type EXIT to resume VELM", kTimeout)) << session_->Capture();
+  EXPECT_FALSE(session_->CursorState().alternateScreen);
+  // The user's own screen, with the line from before the start.
+  EXPECT_NE(session_->Capture().find(kBefore), std::string::npos) << session_->Capture();
+  session_->SendText("pwd > where.txt; cd /");
+  session_->SendKeys({"Enter"});
+  session_->SendText("exit");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText(kDeletePage, kTimeout)) << session_->Capture();
+  EXPECT_TRUE(session_->CursorState().alternateScreen);
+  std::vector<std::string> lines = session_->Lines();
+  ASSERT_EQ(lines.size(), 25u);
+  EXPECT_EQ(lines[24], kStatusLine);
+  EXPECT_NE(lines[7].find("<Menu>"), std::string::npos) << lines[7];
+  std::string where = test::ReadHostFile(dir_.Join("where.txt"));
+  EXPECT_EQ(where, fs::canonical(dir_.Path()).string() + "\n");
+  // Keys reach the menu again, and the shell's cd did not move the program.
+  session_->SendKeys({"Up"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  EXPECT_EQ(QuitWithEscY(), 0);
+  ExpectTerminalGivenBack(0);
+}
+
+TEST_F(ProgramTmuxTest, AltZeroAndAltTwoStandInForF10AndF2) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(StartAtMainMenu(25, 80, {}, {{"SHELL", "/bin/sh"}}));
+  session_->SendKeys({"M-0"});
+  ASSERT_TRUE(session_->WaitForText("VELM - Velmora  v2.0a", kTimeout)) << session_->Capture();
+  session_->SendKeys({"Space"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  session_->SendKeys({"M-2"});
+  ASSERT_TRUE(session_->WaitForText("Type EXIT to resume VELM", kTimeout)) << session_->Capture();
+  session_->SendText("exit");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  EXPECT_EQ(QuitWithEscY(), 0);
+}
+
 TEST_F(ProgramTmuxTest, EscYEndsWithStatusZeroAndTheShellScreenBack) {
   VELM_REQUIRE_TMUX();
   ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
