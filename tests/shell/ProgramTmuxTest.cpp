@@ -443,6 +443,26 @@ TEST_F(ProgramTmuxTest, RefusedWhenStartedFromAnotherDirectory) {
   EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
 }
 
+TEST_F(ProgramTmuxTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  VELM_REQUIRE_TMUX();
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    SCOPED_TRACE(term);
+    ASSERT_NO_FATAL_FAILURE(
+        Start(25, 80, {std::string("TERM=") + term, "./velm"}, {}, {}, "/usr/bin/env"));
+    EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
+    std::string screen = session_->Capture();
+    EXPECT_NE(screen.find("velm: cannot use the terminal type \"" + std::string(term) + "\""),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find("FATAL ERROR: error#"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Please call Quillon with this information."), std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("Welcome"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("STATUS=1 MODES=cooked"), std::string::npos) << screen;
+    EXPECT_FALSE(session_->CursorState().alternateScreen);
+  }
+}
+
 TEST_F(ProgramTmuxTest, TerminatingSignalsRestoreTheTerminal) {
   VELM_REQUIRE_TMUX();
   const std::pair<int, int> cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
