@@ -477,6 +477,14 @@ TEST_F(ProgramTmuxTest, TerminatingSignalsRestoreTheTerminal) {
   }
 }
 
+TEST_F(ProgramTmuxTest, CtrlCEndsLikeAnInterrupt) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+  session_->SendKeys({"C-c"});
+  EXPECT_EQ(session_->WaitForExit(kTimeout), 130);
+  ExpectTerminalGivenBack(130);
+}
+
 // --help and --version need no terminal and work from any directory.
 TEST(ProgramOptions, HelpAndVersion) {
   test::TempDir elsewhere;
