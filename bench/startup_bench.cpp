@@ -323,6 +323,8 @@ void IdleAtMainMenu(benchmark::State& state) {
     state.counters["run_us"] = (after.runNanoseconds - before.runNanoseconds) / 1000;
     state.counters["ctx_switches"] = after.switches - before.switches;
     state.counters["idle_bytes"] = static_cast<double>(p.Size() - from);
+    // The program's CPU time from its start, to show the readings work.
+    state.counters["run_us_total"] = after.runNanoseconds / 1000;
     if (p.Quit() != 0) state.SkipWithError("the program did not end with 0");
   }
 }
