@@ -173,14 +173,21 @@ class ProgramTmuxTest : public ::testing::Test {
   // The terminal is the user's own again: the normal screen with the line
   // from before the start, the cursor shown, the modes restored.
   void ExpectTerminalGivenBack(int status) {
+    ExpectEndLine(status);
     std::string screen = session_->Capture();
     test::TmuxSession::Cursor cursor = session_->CursorState();
     EXPECT_FALSE(cursor.alternateScreen);
     EXPECT_TRUE(cursor.visible);
     EXPECT_NE(screen.find(kBefore), std::string::npos) << screen;
-    EXPECT_NE(screen.find("STATUS=" + std::to_string(status) + " MODES=cooked"), std::string::npos)
-        << screen;
     EXPECT_EQ(screen.find("<F10> About"), std::string::npos) << screen;
+  }
+
+  // The line the little shell prints after the program: its status, and the
+  // terminal in its normal mode. The terminal may show it a moment after the
+  // status is known.
+  void ExpectEndLine(int status) {
+    std::string line = "STATUS=" + std::to_string(status) + " MODES=cooked";
+    EXPECT_TRUE(session_->WaitForText(line, kTimeout)) << session_->Capture();
   }
 
   test::TempDir dir_;
@@ -372,9 +379,9 @@ TEST_F(ProgramTmuxTest, TooSmallATerminalIsRefused) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
     ASSERT_NO_FATAL_FAILURE(Start(c.rows, c.cols));
     EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
+    ExpectEndLine(1);
     std::string screen = session_->Capture();
     EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
-    EXPECT_NE(screen.find("STATUS=1 MODES=cooked"), std::string::npos) << screen;
     EXPECT_FALSE(session_->CursorState().alternateScreen);
   }
 }
@@ -430,12 +437,12 @@ TEST_F(ProgramTmuxTest, RefusedWhenStartedFromAnotherDirectory) {
   test::TempDir elsewhere;
   ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {}, elsewhere.Path(), program_));
   EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
+  ExpectEndLine(1);
   std::string screen = session_->Capture();
   EXPECT_NE(
       screen.find("VELM must run in resident dirctory. VELM.EXE not found in this directory."),
       std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("STATUS=1 MODES=cooked"), std::string::npos) << screen;
   EXPECT_NE(screen.find(kBefore), std::string::npos) << screen;
   EXPECT_FALSE(session_->CursorState().alternateScreen);
   // Nothing was made in either directory.
@@ -450,6 +457,7 @@ TEST_F(ProgramTmuxTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
     ASSERT_NO_FATAL_FAILURE(
         Start(25, 80, {std::string("TERM=") + term, "./velm"}, {}, {}, "/usr/bin/env"));
     EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
+    ExpectEndLine(1);
     std::string screen = session_->Capture();
     EXPECT_NE(screen.find("velm: cannot use the terminal type \"" + std::string(term) + "\""),
               std::string::npos)
@@ -458,7 +466,6 @@ TEST_F(ProgramTmuxTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
     EXPECT_NE(screen.find("Please call Quillon with this information."), std::string::npos)
         << screen;
     EXPECT_EQ(screen.find("Welcome"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("STATUS=1 MODES=cooked"), std::string::npos) << screen;
     EXPECT_FALSE(session_->CursorState().alternateScreen);
   }
 }
