@@ -128,6 +128,12 @@ void GetRecord(int fileNumber, std::int32_t n, void* buffer, VELM_HERE);
 // A file opened for reading only gives 75. A number not open is 52 and a text
 // file 54, for every operation on a file number.
 void PutRecord(int fileNumber, std::int32_t n, const void* buffer, VELM_HERE);
+// Block reads and writes, as DOS's random block read and write: `count`
+// records from record n on, in one request (one write step), the buffer
+// holding count times the record length. Reading past the end gives zero
+// bytes, as for one record.
+void GetRecords(int fileNumber, std::int32_t n, std::int32_t count, void* buffer, VELM_HERE);
+void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* buffer, VELM_HERE);
 std::int64_t FileLength(int fileNumber, VELM_HERE);
 // Flushes the file's data to the disk (fsync).
 void FlushFile(int fileNumber, VELM_HERE);
@@ -145,7 +151,7 @@ void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
 void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 
 // --- fault injection (tests) --------------------------------------------------
-// Every write (PutRecord, WriteLine, WriteBytes), flush (FlushFile, the
+// Every write (PutRecord, PutRecords, WriteLine, WriteBytes), flush (FlushFile, the
 // directory flush of ReplaceFile), rename (RenameFile, ReplaceFile) and create
 // (CreateRecordFile, OpenTextOutput, OpenRecordFile of a missing file,
 // MakeDirectory) counts as one step. When a plan is set, step number failAt

@@ -204,6 +204,13 @@ void ReplaceFile(const std::string& from, const std::string& to, Where where) {
   struct stat st;
   if (::lstat(source.path.c_str(), &st) != 0) FailErrno(errno, source, where, "ReplaceFile");
   if (!target.parentFound) Fail(kPathNotFound, where, "ReplaceFile");
+  struct stat old;
+  if (target.found && ::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // Replacing a read-only file is deleting it, which is refused; the new
+    // file keeps the old one's permissions.
+    if ((old.st_mode & S_IWUSR) == 0) Fail(kPermissionDenied, where, "ReplaceFile");
+    ::chmod(source.path.c_str(), old.st_mode & 07777);
+  }
   CountStep(FaultStep::kRename, where, "ReplaceFile rename");
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
     FailErrno(errno, target, where, "ReplaceFile rename");

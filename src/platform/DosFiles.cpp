@@ -237,13 +237,22 @@ int CreateRecordFile(const std::string& dosName, int recordLength, Where where) 
 }
 
 void GetRecord(int fileNumber, std::int32_t n, void* buffer, Where where) {
+  GetRecords(fileNumber, n, 1, buffer, where);
+}
+
+void PutRecord(int fileNumber, std::int32_t n, const void* buffer, Where where) {
+  PutRecords(fileNumber, n, 1, buffer, where);
+}
+
+void GetRecords(int fileNumber, std::int32_t n, std::int32_t count, void* buffer, Where where) {
   constexpr std::string_view kOp = "GetRecord";
   OpenFile& file = Lookup(fileNumber, Kind::kRecord, where, kOp);
   std::int64_t offset = RecordOffset(file, n, where, kOp);
+  if (count < 1) Fail(kIllegalFunctionCall, where, kOp);
   if (!file.canRead) Fail(kPathFileAccessError, where, kOp);
   char* out = static_cast<char*>(buffer);
   std::size_t done = 0;
-  const std::size_t size = static_cast<std::size_t>(file.recordLength);
+  const std::size_t size = static_cast<std::size_t>(file.recordLength) * count;
   while (done < size) {
     ssize_t got = ::pread(file.fd.get(), out + done, size - done, offset + done);
     if (got < 0) {
@@ -256,14 +265,16 @@ void GetRecord(int fileNumber, std::int32_t n, void* buffer, Where where) {
   std::memset(out + done, 0, size - done);
 }
 
-void PutRecord(int fileNumber, std::int32_t n, const void* buffer, Where where) {
+void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* buffer,
+                Where where) {
   constexpr std::string_view kOp = "PutRecord";
   OpenFile& file = Lookup(fileNumber, Kind::kRecord, where, kOp);
   std::int64_t offset = RecordOffset(file, n, where, kOp);
+  if (count < 1) Fail(kIllegalFunctionCall, where, kOp);
   if (!file.canWrite) Fail(kPathFileAccessError, where, kOp);
   CountStep(FaultStep::kWrite, where, kOp);
   int err = WriteAll(file.fd.get(), static_cast<const char*>(buffer),
-                     static_cast<std::size_t>(file.recordLength), offset);
+                     static_cast<std::size_t>(file.recordLength) * count, offset);
   if (err != 0) Fail(ErrorNumberFromErrno(err), where, kOp);
 }
 

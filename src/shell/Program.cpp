@@ -1,9 +1,15 @@
 #include <string>
 
+#include "output/OutputMenu.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/Video.h"
+#include "records/Commands.h"
+#include "records/DataFile.h"
 #include "records/Record.h"
+#include "records/RecordEditor.h"
+#include "search/Globals.h"
+#include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "tui/Draw.h"
 #include "tui/ScreenStore.h"
@@ -21,6 +27,7 @@ void ResetProgramState() {
   ResetScreenMemory();
   ResetTuiState();
   ResetRecordsState();
+  ResetSearchState();
   Assign(Version, "2.0a");
   MenuChoice = 0;
   MenuPos = 0;
@@ -34,6 +41,27 @@ void RunMenuChoice(int choice) {
   switch (choice) {
     case 0:
       QuitPrompt();
+      break;
+    case 1: {
+      ClearRecord();
+      std::int32_t n = 0;
+      EditRecord(n);
+      break;
+    }
+    case 2:
+      DeleteCommand();
+      break;
+    case 3:
+      EditCommand();
+      break;
+    case 4:
+      ListCommand();
+      break;
+    case 5:
+      OutputMenu();
+      break;
+    case 6:
+      SearchMenu();
       break;
     default:
       // The commands of the menu join here as they are built; a choice

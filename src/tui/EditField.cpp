@@ -46,8 +46,8 @@ std::string NextKey(const std::string& text, int row, int col, int width, int p)
 
 }  // namespace
 
-std::string EditField(const std::string& initial, int row, int col, int width,
-                      const std::string& allowed) {
+FieldResult EditFieldText(const std::string& initial, int row, int col, int width,
+                          const std::string& allowed) {
   SetColor(0, 7);
   std::string text = initial;
   int p = static_cast<int>(text.size());
@@ -55,18 +55,18 @@ std::string EditField(const std::string& initial, int row, int col, int width,
     DrawField(text, row, col, width, p);
     std::string key = NextKey(text, row, col, width, p);
     int n = static_cast<int>(text.size());
-    std::string end;
+    char code = 0;
     bool done = true;
     if (key == kKeyF5) {
-      end = text + kF5Code;
+      code = kF5Code;
     } else if (key == std::string(1, kEnter)) {
-      end = n > 0 ? text : std::string(1, kEnter);
+      code = n > 0 ? 0 : kEnter;
     } else if (key == std::string(1, kEsc)) {
-      end = text + kEsc;
+      code = kEsc;
     } else if (key == kKeyShiftTab) {
-      end = text + kShiftTabCode;
+      code = kShiftTabCode;
     } else if (key == std::string(1, kTab)) {
-      end = text + kTab;
+      code = kTab;
     } else {
       done = false;
       if (key == kKeyLeft) {
@@ -112,9 +112,16 @@ std::string EditField(const std::string& initial, int row, int col, int width,
     }
     if (done) {
       SetColor(7, 0);
-      return end;
+      return {text, code};
     }
   }
+}
+
+std::string EditField(const std::string& initial, int row, int col, int width,
+                      const std::string& allowed) {
+  FieldResult r = EditFieldText(initial, row, col, width, allowed);
+  if (r.code == kEnter) return std::string(1, kEnter);
+  return r.code == 0 ? r.text : r.text + r.code;
 }
 
 FieldResult SplitFieldResult(const std::string& result) {

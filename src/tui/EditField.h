@@ -18,4 +18,10 @@ struct FieldResult {
 };
 FieldResult SplitFieldResult(const std::string& result);
 
+// The same editor with the text and the ending key kept apart. A stored text
+// may hold any code page 437 byte, also one of the end codes (13 is a note,
+// 255 a blank), so a caller that must keep stored bytes exactly uses this.
+FieldResult EditFieldText(const std::string& initial, int row, int col, int width,
+                          const std::string& allowed);
+
 }  // namespace velm

@@ -268,6 +268,22 @@ TEST_F(DosTest, ReplaceFilePutsTheNewContentInTheOldOnesPlace) {
   EXPECT_EQ(ErrorOf([] { ReplaceFile("TEMP.~QN", "VELM.DAT"); }), kFileNotFound);
 }
 
+TEST_F(DosTest, ReplaceFileKeepsThePermissionsAndRefusesAReadOnlyTarget) {
+  WriteHostFile(dir.Join("VELM.DAT"), "old");
+  WriteHostFile(dir.Join("TEMP.~QN"), "new");
+  ::chmod(dir.Join("VELM.DAT").c_str(), 0600);
+  ::chmod(dir.Join("TEMP.~QN").c_str(), 0644);
+  ReplaceFile("TEMP.~QN", "VELM.DAT");
+  struct stat st;
+  ASSERT_EQ(::stat(dir.Join("VELM.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  WriteHostFile(dir.Join("TEMP.~QN"), "newer");
+  ::chmod(dir.Join("VELM.DAT").c_str(), 0444);
+  EXPECT_EQ(ErrorOf([] { ReplaceFile("TEMP.~QN", "VELM.DAT"); }), kPermissionDenied);
+  EXPECT_EQ(ReadHostFile(dir.Join("VELM.DAT")), "new");
+}
+
 TEST_F(DosTest, RenameRefusesAnExistingTargetAndDeleteAMissingFile) {
   WriteHostFile(dir.Join("velm.dat"), "data");
   WriteHostFile(dir.Join("VELM.BAK"), "backup");

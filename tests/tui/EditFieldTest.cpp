@@ -66,6 +66,23 @@ TEST_F(EditFieldTest, RefusedKeyFlushesTypeAheadButRightAtTheEndKeepsIt) {
   EXPECT_EQ(EditField("ABC", 5, 5, 10, kPrintable), "ABCxy");
 }
 
+TEST_F(EditFieldTest, TextKeptApartFromTheEndingKey) {
+  // A stored text may end in a byte that is also an end code: 13, 255.
+  struct Case {
+    std::string initial, script, text;
+    char code;
+  } cases[] = {
+      {"\r", "Enter", "\r", 0},  {"A\xff", "Enter", "A\xff", 0}, {"A\xff", "F5", "A\xff", kF5Code},
+      {"", "Enter", "", kEnter}, {"A\t", "Esc", "A\t", kEsc},
+  };
+  for (const auto& c : cases) {
+    console.Type(c.script);
+    FieldResult r = EditFieldText(c.initial, 5, 5, 10, kPrintable);
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.code, c.code);
+  }
+}
+
 TEST_F(EditFieldTest, InsertModeCarriesOverToTheNextCall) {
   console.Type("Ins Enter");
   EditField("A", 5, 5, 10, kPrintable);

@@ -60,5 +60,14 @@ TEST_F(Popup, MonochromeHighlightIsReverse) {
   EXPECT_EQ(Screen().Attr(15, 20), 0x07);
 }
 
+TEST_F(Popup, EmptyTitleLeavesTheTopFrameWhole) {
+  console.Type("Esc");
+  PopupMenu({" Start Search ", " Setup Search", " Abort Search"}, 1, 14, 16, 0, 7, 7, 0, "");
+  EXPECT_EQ(Screen().Char(14, 16), 218);
+  for (int col = 17; col <= 30; ++col) EXPECT_EQ(Screen().Char(14, col), 196) << col;
+  EXPECT_EQ(Screen().Char(14, 31), 191);
+  EXPECT_EQ(RowText(16, 17, 14), " Setup Search ");
+}
+
 }  // namespace
 }  // namespace velm

@@ -1,0 +1,298 @@
+#include "output/ReportFile.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "platform/Drives.h"
+#include "platform/Errors.h"
+#include "platform/FixedText.h"
+#include "platform/Video.h"
+#include "records/DataFile.h"
+#include "tui/Draw.h"
+#include "tui/EditField.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+constexpr const char* kReportName = "REPORT.DAT";
+// The new report is written under this name first and takes the old one's
+// place only when it is complete.
+constexpr const char* kReportTempName = "REPORT.~QN";
+const std::string kEscKey(1, kEsc);
+
+std::string Leading(const char* field, std::size_t fieldSize, std::size_t count) {
+  return TrimRight(std::string_view(field, std::min(count, fieldSize)));
+}
+
+// A name in a directory given with its drive ("A:\" or "A:\NEW\SUB").
+std::string InDirectory(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == '\\') return directory + name;
+  return directory + "\\" + name;
+}
+
+// Puts the program's drive and directory back (and, once the diskette has
+// been reached, the target drive's root) when the command ends; on a normal
+// way out a refusal of the system is reported like any other, on the way
+// out of a failure nothing more can be done about it.
+class BackHome {
+ public:
+  BackHome(char programDrive, std::string programDir, char target)
+      : programDrive_(programDrive), programDir_(std::move(programDir)), target_(target) {}
+  ~BackHome() {
+    if (done_) return;
+    try {
+      Leave();
+    } catch (const RunTimeError&) {
+    }
+  }
+  BackHome(const BackHome&) = delete;
+  BackHome& operator=(const BackHome&) = delete;
+
+  void TargetToRootOnLeaving() { targetToRoot_ = true; }
+  void Leave() {
+    done_ = true;
+    if (targetToRoot_) ChangeDirectory(std::string{target_, ':', '\\'});
+    ChangeDrive(programDrive_);
+    ChangeDirectory(programDir_);
+  }
+
+ private:
+  char programDrive_;
+  std::string programDir_;
+  char target_;
+  bool targetToRoot_ = false;
+  bool done_ = false;
+};
+
+// The half-written report goes away if anything fails before it is complete.
+class TempReport {
+ public:
+  explicit TempReport(std::string name) : name_(std::move(name)) {}
+  ~TempReport() {
+    if (kept_) return;
+    try {
+      if (fileNumber_ != 0 && FileIsOpen(fileNumber_)) CloseFile(fileNumber_);
+    } catch (const RunTimeError&) {
+    }
+    try {
+      if (FileExists(name_)) DeleteFile(name_);
+    } catch (const RunTimeError&) {
+    }
+  }
+  TempReport(const TempReport&) = delete;
+  TempReport& operator=(const TempReport&) = delete;
+
+  int Open() { return fileNumber_ = OpenTextOutput(name_); }
+  void Kept() { kept_ = true; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  int fileNumber_ = 0;
+  bool kept_ = false;
+};
+
+// Lines go to the disk in blocks rather than one write a line.
+class LineBlock {
+ public:
+  explicit LineBlock(int fileNumber) : fileNumber_(fileNumber) {}
+  void Add(const std::string& line) {
+    block_ += line;
+    block_ += "\r\n";
+    if (block_.size() >= kBlockSize) Write();
+  }
+  void Write() {
+    if (!block_.empty()) WriteBytes(fileNumber_, block_);
+    block_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 32 * 1024;
+  int fileNumber_;
+  std::string block_;
+};
+
+// Asks before an existing report is replaced; true when it may be.
+bool MayOverwrite() {
+  if (IsColor) SetColor(14, 4);
+  ScreenStore(3, 0);
+  DrawBox(10, 14, 15, 65, 3, 1);
+  CenterText(12, "File already exist. Over write? (Y/N)");
+  if (SoundOn == 1) Beep();
+  if (GetValidKey("YN") != "Y") return false;
+  ScreenStore(3, 1);
+  return true;
+}
+
+// Writes the report into the current directory of the current (target)
+// drive. The data file is found through the program's own directory.
+void WriteReport(char programDrive, const std::string& programDir) {
+  if (IsColor) SetColor(15, 1);
+  DrawBox(11, 13, 20, 60, 1, 1);
+  CenterText(12, "Writing file, standby...");
+  Present();
+
+  const std::string dataPath =
+      InDirectory(std::string{programDrive, ':'} + programDir, DataFileName());
+  int data = OpenDataFile(dataPath, kRecordLength);
+
+  const std::string here = CurrentDirectory();
+  const std::string report = InDirectory(here, kReportName);
+  if (FindFirst(report, 0) == 0) {
+    if (!MayOverwrite()) {
+      CloseAllFiles();
+      return;
+    }
+    // As on the diskette itself, a read-only report is not replaced.
+    if ((GetAttributes(report) & kAttrReadOnly) != 0)
+      Fail(kPermissionDenied, Where::current(), "OpenReport");
+  }
+
+  TempReport temp(InDirectory(here, kReportTempName));
+  int out = temp.Open();
+  LineBlock lines(out);
+  const std::int32_t count = RecordCountOf(data);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    GetRecord(data, i, &Rec);
+    lines.Add(ReportLine(Rec));
+  }
+  lines.Write();
+  FlushFile(out);
+  CloseFile(data);
+  CloseFile(out);
+  ReplaceFile(temp.Name(), report);
+  temp.Kept();
+}
+
+// Asks where the missing directory should come from; true for Y.
+bool MayCreatePath() {
+  ScreenStore(3, 0);
+  if (IsColor) SetColor(14, 1);
+  ExplodeWindow(11, 13, 10, 70, 3, 1);
+  CenterText(12, "Path not found, create it? (Y/N)");
+  if (SoundOn == 1) Beep();
+  std::string answer = GetValidKey("YN");
+  ScreenStore(3, 1);
+  return answer == "Y";
+}
+
+// Waits until the diskette can take the report; false when the user gives up.
+bool DisketteReady(const std::string& target) {
+  while (DiskStatus(target[0] - 'A') != 0) {
+    ScreenStore(3, 0);
+    if (IsColor) SetColor(14, 4);
+    DrawBox(11, 14, 5, 75, 3, 1);
+    CenterText(12, "Insert diskette in drive " + target + " and press a key.");
+    CenterText(13, "Or press the <ESC> key to abort output");
+    if (SoundOn == 1) Beep();
+    if (GetKey() == kEscKey) return false;
+    ScreenStore(3, 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PathCharacters() {
+  return CharacterRange(32, 126, "<>,?/|:;=+-()\"");
+}
+
+std::string ReportLine(const CdRecord& rec) {
+  std::string name = Leading(rec.FirstName, sizeof rec.FirstName, 18) + " " +
+                     Leading(rec.LastName, sizeof rec.LastName, 18);
+  std::string line = name;
+  line.append(40 - name.size(), '.');
+  line += Leading(rec.Title, sizeof rec.Title, 39);
+  return line;
+}
+
+void MakePath(const std::string& path) {
+  // The components are found from the end back, as the texts between
+  // backslashes; text before the first backslash is not a component.
+  std::vector<std::string> components;
+  std::size_t end = path.size();
+  for (std::size_t i = path.size(); i-- > 0;) {
+    if (path[i] != '\\') continue;
+    components.push_back(path.substr(i + 1, end - i - 1));
+    end = i;
+  }
+  // A component keeps its whole name: the directory made must be the one
+  // the caller changes to afterwards.
+  std::string made;
+  for (auto it = components.rbegin(); it != components.rend(); ++it) {
+    made += "\\" + TrimRight(*it);
+    if (FindFirst(made, kAttrDirectory) != 0) MakeDirectory(made);
+  }
+}
+
+void WriteReportFile() {
+  const std::string allowed = PathCharacters();
+  const std::string drives = DriveLetters();
+  std::string offered;
+  for (char letter : {'A', 'B'})
+    if (drives.find(letter) != std::string::npos) offered += letter;
+
+  ScreenStore(2, 0);
+  if (IsColor) SetColor(15, 1);
+  ExplodeWindow(11, 15, 5, 75, 2, 1);
+  CenterText(13, "Enter target drive letter (" + offered + ")  ");
+  std::string key = GetValidKey(offered + kEscKey);
+  if (key == kEscKey) {
+    ScreenStore(2, 1);
+    return;
+  }
+  const std::string target = key + ":";
+
+  const std::string programHere = CurrentDirectory();
+  const char programDrive = programHere[0];
+  const std::string programDir = programHere.substr(2);
+  BackHome home(programDrive, programDir, target[0]);
+  ChangeDrive(target[0]);
+  ScreenStore(2, 1);
+
+  if (IsColor) SetColor(15, 5);
+  ExplodeWindow(10, 16, 5, 75, 2, 1);
+  CenterText(12, "Enter destination path");
+  FieldResult entry = SplitFieldResult(EditField("", 14, 7, 67, allowed));
+  std::string path = UpCase(entry.text);
+  Locate(1, 1);
+  ShowCursor(false);
+  if (entry.code == kEsc) {
+    ScreenStore(2, 1);
+    home.Leave();
+    return;
+  }
+
+  if (!DisketteReady(target)) {
+    ScreenStore(2, 1);
+    home.Leave();
+    return;
+  }
+  home.TargetToRootOnLeaving();
+
+  // The path is always taken from the root of the diskette.
+  if (!path.empty() && path[0] != '\\') path.insert(0, 1, '\\');
+  bool go = true;
+  if (!path.empty()) {
+    if (FindFirst(path, kAttrDirectory) == 0) {
+      ChangeDirectory(path);
+    } else if (MayCreatePath()) {
+      MakePath(path);
+      ChangeDirectory(path);
+    } else {
+      go = false;
+    }
+  }
+  if (go) WriteReport(programDrive, programDir);
+
+  ScreenStore(2, 1);
+  home.Leave();
+}
+
+}  // namespace velm

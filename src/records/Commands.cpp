@@ -1,0 +1,150 @@
+#include "records/Commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "platform/Errors.h"
+#include "platform/Video.h"
+#include "records/DataFile.h"
+#include "records/PickList.h"
+#include "records/RecordEditor.h"
+#include "records/RecordForm.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+constexpr const char* kTempFile = "TEMP.~QN";
+
+// The half-written copy goes away on every way out before it has taken the
+// data file's place; the data file itself is never touched until then.
+class TempFileGuard {
+ public:
+  TempFileGuard(std::string name, int fileNumber) : name_(std::move(name)), file_(fileNumber) {}
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  ~TempFileGuard() {
+    if (!armed_) return;
+    try {
+      if (FileIsOpen(file_)) CloseFile(file_);
+    } catch (const RunTimeError&) {
+      // The file number is free whatever the close said.
+    }
+    try {
+      if (FileExists(name_)) DeleteFile(name_);
+    } catch (const RunTimeError&) {
+      // The failure that brought us here is the one to report.
+    }
+  }
+  // The copy is closed: its number may serve another file now.
+  void Closed() { file_ = 0; }
+  void Release() { armed_ = false; }
+
+ private:
+  std::string name_;
+  int file_;
+  bool armed_ = true;
+};
+
+// Records move in blocks of up to 960 (642 KB): the same bytes as one record
+// at a time, with a fraction of the requests, and a buffer that does not
+// grow with the file.
+constexpr std::int32_t kBlockRecords = 960;
+
+// Copies records first..last of one file to the other from record `target` on.
+void CopyRecords(int from, std::int32_t first, std::int32_t last, int to, std::int32_t target,
+                 std::vector<CdRecord>& block) {
+  for (std::int32_t i = first; i <= last;) {
+    const std::int32_t n = std::min(static_cast<std::int32_t>(block.size()), last - i + 1);
+    GetRecords(from, i, n, block.data());
+    PutRecords(to, target, n, block.data());
+    // Rec holds the last record copied, as after a copy one at a time.
+    std::memcpy(&Rec, &block[n - 1], sizeof Rec);
+    i += n;
+    target += n;
+  }
+}
+
+// Writes every record but `skip` into a new file and puts it in the data
+// file's place in one step.
+void RewriteWithout(int dataFile, std::int32_t skip) {
+  const std::string dataName = DataFileName();
+  const std::string tempName = DeleteTempName(dataName);
+  int temp = CreateRecordFile(tempName, kRecordLength);
+  TempFileGuard guard(tempName, temp);
+  if (IsColor) SetColor(15, 5);
+  DrawBox(11, 13, 20, 60, 2, 1);
+  CenterText(12, "Deleting Record");
+  const std::int32_t count = RecordCountOf(dataFile);
+  std::vector<CdRecord> block(std::clamp(count, 1, kBlockRecords));
+  // A counted fragment reads with a zero-filled tail and is copied whole.
+  CopyRecords(dataFile, 1, skip - 1, temp, 1, block);
+  CopyRecords(dataFile, skip + 1, count, temp, skip, block);
+  FlushFile(temp);
+  CloseFile(temp);
+  guard.Closed();
+  CloseFile(dataFile);
+  ReplaceFile(tempName, dataName);
+  guard.Release();
+}
+
+}  // namespace
+
+std::string DeleteTempName(const std::string& dataFileName) {
+  std::size_t cut = dataFileName.find_last_of("\\:");
+  std::string folder = cut == std::string::npos ? "" : dataFileName.substr(0, cut + 1);
+  return folder + kTempFile;
+}
+
+void ListCommand() {
+  ClearRecord();
+  ScreenStore(1, 0);
+  std::int32_t n = PickRecord();
+  if (n > 0) {
+    int file = OpenDataFile(DataFileName(), kRecordLength);
+    GetRecord(file, n, &Rec);
+    CloseFile(file);
+    ShowRecordForm("Record Display");
+    WaitKey();
+  }
+  ScreenStore(1, 1);
+}
+
+void DeleteCommand() {
+  if (CheckEmpty() == 0) return;
+  if (!PassWriteModeTest()) return;
+  ClearRecord();
+  std::int32_t n = PickRecord();
+  ScreenStore(4, 1);
+  if (n > 0) {
+    int file = OpenDataFile(DataFileName(), kRecordLength);
+    GetRecord(file, n, &Rec);
+    ShowRecordForm("Record Deletion");
+    CenterText(25, "< Press <D> To Delete Record, Any Other To Abort >");
+    if (IsColor) SetColor(31, 1);
+    PrintAt(25, 25, "D");
+    if (UpCase(GetKey()) == "D") {
+      DataChanged = 1;
+      RewriteWithout(file, n);
+    }
+  }
+  ScreenStore(4, 1);
+  CloseAllFiles();
+}
+
+void EditCommand() {
+  ClearRecord();
+  std::int32_t n = PickRecord();
+  ScreenStore(4, 1);
+  if (n > 0) EditRecord(n);
+}
+
+}  // namespace velm

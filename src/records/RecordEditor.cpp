@@ -1,0 +1,156 @@
+#include "records/RecordEditor.h"
+
+#include <cstring>
+
+#include "platform/Dos.h"
+#include "platform/Video.h"
+#include "records/DataFile.h"
+#include "records/RecordForm.h"
+#include "tui/Draw.h"
+#include "tui/EditField.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+const std::string& AllowedCharacters() {
+  static const std::string allowed = CharacterRange(32, 126);
+  return allowed;
+}
+
+template <std::size_t N>
+FieldResult EditInPlace(char (&field)[N], const FormPlace& place) {
+  // The editor works on the exact stored bytes; the result keeps the text
+  // apart from the ending key, so a stored byte is never taken for a key.
+  FieldResult r =
+      EditFieldText(Text(field), place.row, place.col, place.width, AllowedCharacters());
+  // F5 moves on like Enter; its code never becomes part of the text.
+  Assign(field, r.text);
+  return r;
+}
+
+void ParkCursor() {
+  Locate(1, 1);
+  ShowCursor(false);
+}
+
+FieldResult EditHeader(int field) {
+  switch (field) {
+    case 1:
+      return EditInPlace(Rec.FirstName, HeaderPlace(1));
+    case 2:
+      return EditInPlace(Rec.LastName, HeaderPlace(2));
+    case 3:
+      return EditInPlace(Rec.Title, HeaderPlace(3));
+    default:
+      return EditInPlace(Rec.Category, HeaderPlace(4));
+  }
+}
+
+// Looks for a stored disc with the key of Rec and asks whether to overwrite
+// it. Returns the overwrite answer; recordNumber becomes the duplicate's.
+bool AskAboutDuplicate(int file, std::int32_t& recordNumber) {
+  const std::string key = DuplicateKey(Rec);
+  const std::int32_t count = RecordCountOf(file);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    GetRecord(file, i, &Rec2);
+    if (DuplicateKey(Rec2) != key) continue;
+    ScreenStore(3, 0);
+    if (IsColor) SetColor(14, 4);
+    DrawBox(11, 13, 5, 75, 2, 1);
+    CenterText(12, "Record already exist. Over write it? (Y/N)");
+    if (SoundOn == 1) Beep();
+    bool overwrite = GetValidKey("YN") == "Y";
+    recordNumber = i;
+    return overwrite;
+  }
+  return true;
+}
+
+void SaveIfWanted(int file, std::int32_t& recordNumber) {
+  if (IsColor) SetColor(15, 2);
+  DrawBox(11, 15, 20, 60, 2, 1);
+  CenterText(13, "Save This Entry? (Y/N)");
+  if (GetValidKey("YN") != "Y") return;
+  bool overwrite = true;
+  if (recordNumber == 0) overwrite = AskAboutDuplicate(file, recordNumber);
+  if (!overwrite) return;
+  DataChanged = 1;
+  if (recordNumber == 0) recordNumber = RecordCountOf(file) + 1;
+  PutRecord(file, recordNumber, &Rec);
+  // The disc is on the disk before the editor reports back.
+  FlushFile(file);
+}
+
+}  // namespace
+
+std::string DuplicateKey(const CdRecord& rec) {
+  return UpCase(Text(rec.FirstName)) + UpCase(Text(rec.LastName)) + UpCase(Text(rec.Title));
+}
+
+std::int16_t EditFormField(std::int16_t fieldIndex) {
+  std::int16_t code = kNextField;
+  if (fieldIndex >= 1 && fieldIndex <= 4) {
+    FieldResult r = EditHeader(fieldIndex);
+    if (r.code == kEsc) {
+      code = kEditingDone;
+    } else if (r.code == kShiftTabCode) {
+      code = kPreviousField;
+    }
+  } else if (fieldIndex == 5) {
+    code = EditSongs();
+  }
+  FlushKeyboard();
+  ParkCursor();
+  return code;
+}
+
+std::int16_t EditSongs() {
+  int t = 1;
+  while (true) {
+    const int k = t;
+    FieldResult r = EditInPlace(Rec.Song[k - 1], SongPlace(k));
+    ParkCursor();
+    if (r.code == kEsc) return kEditingDone;
+    if (r.code == kShiftTabCode) {
+      if (--t < 1) return kBackToCategory;
+    } else {
+      if (++t > 20) return kNextField;
+    }
+  }
+}
+
+void EditRecord(std::int32_t& recordNumber) {
+  const std::string title = recordNumber == 0 ? "Record Entry" : "Record Editing";
+  std::int16_t fieldIndex = 1;
+  if (!PassWriteModeTest()) return;
+  int file = OpenDataFile(DataFileName(), kRecordLength);
+  if (recordNumber > 0) {
+    GetRecord(file, recordNumber, &Rec);
+  } else {
+    ClearRecord();
+  }
+  std::memcpy(&Rec2, &Rec, sizeof Rec);
+  ShowRecordForm(title);
+  std::int16_t code;
+  do {
+    code = EditFormField(fieldIndex);
+    if (code == kPreviousField) {
+      --fieldIndex;
+    } else {
+      ++fieldIndex;
+    }
+    if (code == kBackToCategory) fieldIndex = 4;
+    if (fieldIndex > 5) fieldIndex = 1;
+    if (fieldIndex < 1) fieldIndex = 5;
+  } while (code != kEditingDone);
+  if (RecordsDiffer() == 1) SaveIfWanted(file, recordNumber);
+  CloseAllFiles();
+  ScreenStore(4, 1);
+}
+
+}  // namespace velm

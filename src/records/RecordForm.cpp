@@ -1,0 +1,92 @@
+#include "records/RecordForm.h"
+
+#include "platform/Video.h"
+#include "records/Record.h"
+#include "tui/Draw.h"
+#include "tui/State.h"
+
+namespace velm {
+
+namespace {
+
+std::string Separator() {
+  std::string s(1, static_cast<char>(195));
+  s.append(78, static_cast<char>(196));
+  s += static_cast<char>(180);
+  return s;
+}
+
+// "Song ##: ": the number right-justified in two columns.
+std::string SongLabel(int k) {
+  std::string number = std::to_string(k);
+  if (number.size() < 2) number = " " + number;
+  return "Song " + number + ": ";
+}
+
+void LabelColors() {
+  if (IsColor) {
+    SetColor(3, 1);
+  } else {
+    SetColor(7, 0);
+  }
+}
+
+}  // namespace
+
+FormPlace HeaderPlace(int field) {
+  switch (field) {
+    case 1:
+      return {5, 5, 36};
+    case 2:
+      return {5, 42, 36};
+    case 3:
+      return {7, 13, 50};
+    default:
+      return {9, 13, 47};
+  }
+}
+
+FormPlace SongPlace(int k) {
+  if (k % 2 == 1) return {13 + (k + 1) / 2, 12, 25};
+  return {13 + k / 2, 49, 25};
+}
+
+void ShowSong(std::int16_t n) {
+  if (n < 1 || n > 20) return;
+  WriteText(Raw(Rec.Song[n - 1]));
+  NewLine();
+}
+
+void ShowRecordForm(const std::string& title) {
+  LabelColors();
+  DrawBox(1, 25, 1, 80, 1, 0);
+  PrintAt(3, 1, Separator());
+  PrintAt(4, 3, "Artist Name:     First" + std::string(32, ' ') + "Last");
+  PrintAt(7, 3, "CD Title:");
+  PrintAt(9, 3, "Catagory:");
+  PrintAt(12, 1, Separator());
+  CenterText(25, "< Press ESC When Done >");
+  for (int i = 1; i <= 10; ++i) {
+    int row = 13 + i;
+    LabelColors();
+    PrintAt(row, 3, SongLabel(2 * i - 1));
+    SetColor(0, 7);
+    ShowSong(static_cast<std::int16_t>(2 * i - 1));
+    LabelColors();
+    PrintAt(row, 40, SongLabel(2 * i));
+    SetColor(0, 7);
+    ShowSong(static_cast<std::int16_t>(2 * i));
+  }
+  SetColor(0, 7);
+  PrintAt(5, 5, Raw(Rec.FirstName));
+  PrintAt(5, 42, Raw(Rec.LastName));
+  PrintAt(7, 13, Raw(Rec.Title));
+  PrintAt(9, 13, Raw(Rec.Category));
+  SetColor(7, 0);
+  if (IsColor) SetColor(1, 3);
+  CenterText(12, " TRACK TITLES ");
+  if (IsColor) SetColor(15, 1);
+  CenterText(2, "V E L M  -  " + title + " Screen");
+}
+
+}  // namespace velm

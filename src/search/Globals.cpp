@@ -1,0 +1,11 @@
+#include "search/Globals.h"
+
+namespace velm {
+
+std::uint8_t SearchFlags = 0;
+
+void ResetSearchState() {
+  SearchFlags = 0;
+}
+
+}  // namespace velm

@@ -1,0 +1,114 @@
+#include "search/SearchMenu.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "platform/Video.h"
+#include "records/DataFile.h"
+#include "records/Settings.h"
+#include "search/FileCloser.h"
+#include "search/Globals.h"
+#include "search/SearchRun.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/PopupMenu.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+const std::vector<std::string> kMenuItems = {" Start Search ", " Setup Search", " Abort Search"};
+
+// Line k stands for bit k - 1 of SearchFlags; the mark goes between the brackets.
+const char* const kCheckLines[5] = {" [ ] First Name", " [ ] Last  Name", " [ ] CD Title",
+                                    " [ ] Catagory", " [ ] Songs"};
+constexpr int kLineWidth = 15;
+constexpr int kFirstLineRow = 9;
+constexpr int kCheckColumn = 33;
+constexpr int kMarkColumn = 35;
+
+std::uint8_t LineBit(int line) {
+  return static_cast<std::uint8_t>(1u << (line - 1));
+}
+
+std::string Mark(int line) {
+  return (SearchFlags & LineBit(line)) ? "*" : " ";
+}
+
+void DrawSetup() {
+  if (IsColor) SetColor(15, 5);
+  DrawBox(7, 17, 20, 60, 2, 1);
+  CenterText(7, "<Search Field Setup>");
+  if (IsColor) SetColor(14, 5);
+  CenterText(15, std::string("<") + static_cast<char>(24) + "> <" + static_cast<char>(25) +
+                     "> cursor, <SPACE> toggles");
+  CenterText(16, "<ENTER> saves, <ESC> aborts");
+  if (IsColor) SetColor(15, 5);
+  for (int line = 1; line <= 5; ++line) {
+    int row = kFirstLineRow + line - 1;
+    PrintAt(row, kCheckColumn, PadRight(kCheckLines[line - 1], kLineWidth));
+    PrintAt(row, kMarkColumn, Mark(line));
+  }
+}
+
+}  // namespace
+
+void SearchMenu() {
+  if (CheckEmpty() == 0) return;
+  {
+    FileCloser settings(OpenSettings());
+    SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
+    settings.Close();
+  }
+  ScreenStore(1, 0);
+  while (true) {
+    int choice = PopupMenu(kMenuItems, 1, 14, 16, 0, 7, 7, 0, "Search");
+    if (choice == 1) {
+      RunSearch();
+    } else if (choice == 2) {
+      SearchSetup();
+    } else {
+      break;
+    }
+  }
+  ScreenStore(1, 1);
+}
+
+void SearchSetup() {
+  // The file stays open while the user chooses, so Enter only has to write.
+  FileCloser settings(OpenSettings());
+  SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
+  int line = 1;
+  ScreenStore(2, 0);
+  DrawSetup();
+  while (true) {
+    int row = kFirstLineRow + line - 1;
+    Locate(row, kMarkColumn);
+    ShowCursor(true);
+    std::string key = UpCase(GetKey());
+    if (key == " ") {
+      SearchFlags ^= LineBit(line);
+      PrintAt(row, kMarkColumn, Mark(line));
+    } else if (key == kKeyUp) {
+      if (--line < 1) line = 5;
+    } else if (key == kKeyDown) {
+      if (++line > 5) line = 1;
+    } else if (key == std::string(1, kEnter)) {
+      // Bits 5 to 7 go back to the file as they came from it.
+      WriteSetting(settings.Number(), kSearchFlagsRecord, SearchFlags);
+      break;
+    } else if (key == std::string(1, kEsc)) {
+      break;
+    }
+  }
+  ScreenStore(2, 1);
+  Locate(1, 1);
+  ShowCursor(false);
+  settings.Close();
+}
+
+}  // namespace velm

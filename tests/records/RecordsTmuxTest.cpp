@@ -1,0 +1,87 @@
+// Add a disc by typing in a real terminal, then find it with List.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "support/TempDir.h"
+#include "support/Tmux.h"
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The cursor at a pane position (from 0), within a bounded wait.
+bool WaitForCursor(const test::TmuxSession& t, int row, int col) {
+  for (int i = 0; i < 200; ++i) {
+    auto c = t.CursorState();
+    if (c.row == row && c.col == col) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_TRUE(fs::exists(VELM_BINARY)) << "build the program first";
+  // The program runs only from its own directory.
+  test::TempDir dir;
+  const std::string program = dir.Join("velm");
+  fs::copy_file(VELM_BINARY, program);
+  test::TmuxOptions options;
+  options.directory = dir.Path();
+  options.env = {{"LANG", "C.UTF-8"}};
+  test::TmuxSession t({program}, options);
+  ASSERT_TRUE(t.Started());
+  ASSERT_TRUE(t.WaitForText("Press any key to continue")) << t.Capture();
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("ADD A COMPACT DISC TO DATA BASE")) << t.Capture();
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("V E L M  -  Record Entry Screen")) << t.Capture();
+  // Leaving a field throws away keys typed ahead: wait for the cursor to
+  // reach each next field before typing into it.
+  t.SendText("Ann");
+  ASSERT_TRUE(t.WaitForText("Ann")) << t.Capture();
+  t.SendKeys({"Tab"});
+  ASSERT_TRUE(WaitForCursor(t, 4, 41)) << t.Capture();
+  t.SendText("Lee");
+  ASSERT_TRUE(t.WaitForText("Lee")) << t.Capture();
+  t.SendKeys({"Tab"});
+  ASSERT_TRUE(WaitForCursor(t, 6, 12)) << t.Capture();
+  t.SendText("Blue Train");
+  ASSERT_TRUE(t.WaitForText("Blue Train")) << t.Capture();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitForText("Save This Entry? (Y/N)")) << t.Capture();
+  t.SendKeys({"y"});
+  ASSERT_TRUE(t.WaitForText("ADD A COMPACT DISC TO DATA BASE")) << t.Capture();
+  EXPECT_EQ(fs::file_size(dir.Join("VELM.DAT")), 669u);
+
+  // The menu reads one key at a time: wait for each move to show.
+  t.SendKeys({"Down"});
+  ASSERT_TRUE(t.WaitForText("DELETE A COMPACT DISC")) << t.Capture();
+  t.SendKeys({"Down"});
+  ASSERT_TRUE(t.WaitForText("EDIT AN EXISTING")) << t.Capture();
+  t.SendKeys({"Down"});
+  ASSERT_TRUE(t.WaitForText("screen as the output medium")) << t.Capture();
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("Pick List   Displaying 1 - 1")) << t.Capture();
+  EXPECT_NE(t.Capture().find("Ann Lee" + std::string(27, ' ') + "Blue Train"), std::string::npos)
+      << t.Capture();
+  EXPECT_NE(t.Capture().find("\u2191 \u2193  PgUp  PgDn  Home  End  Esc  Enter"), std::string::npos)
+      << t.Capture();
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("V E L M  -  Record Display Screen")) << t.Capture();
+  EXPECT_NE(t.Capture().find("CD Title: Blue Train"), std::string::npos) << t.Capture();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitForTextGone("Record Display Screen")) << t.Capture();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitForText("(Y/N)")) << t.Capture();
+  t.SendKeys({"y"});
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace velm

@@ -1,0 +1,106 @@
+// The search on a real terminal: the built program in a tmux pane, from the
+// field set-up through the match display to the count.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "search/Globals.h"
+#include "support/Session.h"
+#include "support/TempDir.h"
+#include "support/Tmux.h"
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::MakeRecord;
+using test::RecordBytes;
+
+// What the user sees: the pane with its colours and the cursor.
+std::string Look(const test::TmuxSession& tmux) {
+  test::TmuxSession::Cursor c = tmux.CursorState();
+  return tmux.Capture(true) + "|" + std::to_string(c.row) + "," + std::to_string(c.col) +
+         (c.visible ? "+" : "-");
+}
+
+// Menus throw away keys typed ahead, as the user's PC did: each key is sent
+// once the answer to the one before it shows.
+void Press(test::TmuxSession& tmux, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    std::string before = Look(tmux);
+    tmux.SendKeys({key});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Look(tmux) == before && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+TEST(SearchTmux, SetUpTheFieldsSearchAndCount) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_TRUE(fs::exists(VELM_BINARY)) << VELM_BINARY;
+  test::TempDir dir;
+  // The program runs only from its own directory.
+  fs::copy_file(VELM_BINARY, dir.Join("velm"));
+  test::WriteHostFile(dir.Join("VELM.DAT"),
+                      RecordBytes(MakeRecord("Ann", "Lee", "Harvest Moon", "Folk")) +
+                          RecordBytes(MakeRecord("Bob", "Ray", "Sunrise", "Moonbeam Pop")) +
+                          RecordBytes(MakeRecord("Cyd", "Fox", "Moon Safari", "Electronic")));
+
+  test::TmuxOptions options;
+  options.directory = dir.Path();
+  options.env = {{"LANG", "C.UTF-8"}};
+  test::TmuxSession tmux({dir.Join("velm")}, options);
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("ADD A COMPACT DISC")) << tmux.Capture();
+  // Down to Search, each step seen in the help panel.
+  for (const char* help : {"DELETE A COMPACT DISC", "EDIT AN EXISTING", "screen as the output",
+                           "printer or a disk file", "SEARCH DATA ITEMS"}) {
+    tmux.SendKeys({"Down"});
+    ASSERT_TRUE(tmux.WaitForText(help)) << tmux.Capture();
+  }
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Start Search")) << tmux.Capture();
+  EXPECT_TRUE(fs::exists(dir.Join("VELM.CFG")));
+
+  // Choose the title only and save it.
+  Press(tmux, {"Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("<Search Field Setup>")) << tmux.Capture();
+  Press(tmux, {"Down", "Down", "Space"});
+  ASSERT_TRUE(tmux.WaitForText("[*] CD Title")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForTextGone("<Search Field Setup>")) << tmux.Capture();
+  EXPECT_EQ(test::ReadHostFile(dir.Join("VELM.CFG")), std::string("\0\0\x04", 3));
+
+  // Moonbeam is only in a category, which is not searched.
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Enter phrase to search, Nothing to abort")) << tmux.Capture();
+  tmux.SendText("moon");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("V E L M  -  Matching Record Found Screen")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Harvest Moon")) << tmux.Capture();
+  tmux.SendKeys({"x"});
+  ASSERT_TRUE(tmux.WaitForText("Moon Safari")) << tmux.Capture();
+  EXPECT_EQ(tmux.Capture().find("Harvest Moon"), std::string::npos);
+  tmux.SendKeys({"Space"});
+  ASSERT_TRUE(tmux.WaitForText("Search is complete. 2 matches found.")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Search is complete.")) << tmux.Capture();
+  EXPECT_NE(tmux.Capture().find("Start Search"), std::string::npos);
+
+  // Leave the menu and end the program.
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForTextGone("Start Search")) << tmux.Capture();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText("End program? (Y/N)")) << tmux.Capture();
+  tmux.SendKeys({"y"});
+  EXPECT_EQ(tmux.WaitForExit(), 0);
+  EXPECT_EQ(test::ReadHostFile(dir.Join("VELM.CFG")), std::string("\0\0\x04", 3));
+}
+
+}  // namespace
+}  // namespace velm
