@@ -108,6 +108,9 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   const std::int32_t n = RecordCountOf(source.Number());
   Spinner spinner;
   if (n < 2) return;  // nothing to compare, nothing written
+  // A field or order without a name has no key and no direction: nothing
+  // would be exchanged. ConfirmSort refuses such values before it gets here.
+  if (!SortSettings{field, order}.Valid()) return;
 
   // Only the keys are kept. Reading record j stands for the j - 1
   // comparisons it takes part in as the later record of a pass.
