@@ -78,7 +78,7 @@ void ShowDataFiles() {
       PrintAt(kListTop + row, kListCol, PadRight(text, kNameWidth));
     }
     SetCurrentAttr(normal);
-    std::string key = UpCase(GetKey());
+    std::string key = UpCaseKey(GetKey());
     if (key == std::string(1, kEsc)) break;
     if (key == kKeyUp || key == kKeyLeft) {
       if (position > 1) --position;
