@@ -86,6 +86,7 @@ void ScriptedConsole::PassTime(double seconds) {
 void ScriptedConsole::Show(const ScreenMemory& screen) {
   ++shows;
   lastShown = screen;
+  if (onShow) onShow(screen);
 }
 
 void ScriptedConsole::ReleaseTypedAhead() {

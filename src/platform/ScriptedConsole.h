@@ -39,7 +39,10 @@ class ScriptedConsole final : public Console {
   bool WaitForKey(double timeoutSeconds) override;
   void Beep() override { ++beeps; }
   double WallSeconds() override;
-  double MonotonicSeconds() override { return monotonic_; }
+  double MonotonicSeconds() override {
+    monotonic_ += clockStep;
+    return monotonic_;
+  }
   void Sleep(double seconds) override;
   TerminalSize Size() override { return size; }
   bool HasColors() override { return colors; }
@@ -60,6 +63,12 @@ class ScriptedConsole final : public Console {
   ScreenMemory lastShown;
   TerminalSize size;
   bool colors = true;
+  // Virtual time that passes at every look at the monotonic clock, so long
+  // work is seen to take time (every throttled showing of the screen then
+  // goes out). 0: time passes only in waits.
+  double clockStep = 0;
+  // Called with the screen at every showing.
+  std::function<void(const ScreenMemory&)> onShow;
   // Runs in place of the user's shell (for example to change files or the
   // directory while the program waits).
   std::function<void()> shell;

@@ -97,7 +97,9 @@ void CheckSignal() {
   if (int sig = PendingSignal()) EndBySignal(sig);
 }
 
-int ColorsOfTerminfo();  // below, apart from the rest: term.h defines many macros
+// Below, apart from the rest: term.h defines many macros.
+int ColorsOfTerminfo();
+bool TerminfoPlacesCursor();
 
 }  // namespace
 
@@ -185,15 +187,19 @@ void TerminalConsole::State::Enter() {
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     std::fflush(stdout);
-    screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) {
+    auto refuse = [] {
       const char* term = std::getenv("TERM");
       std::string msg = "velm: cannot use the terminal type \"";
       msg += term ? term : "";
       msg += "\"\n";
       WriteAll(STDERR_FILENO, msg);
       Fail(kDeviceFault, std::source_location::current(), "newterm");
-    }
+    };
+    // A terminal that cannot place the cursor (TERM=dumb) would get the whole
+    // screen as one smear of text; it is refused like an unknown one.
+    if (!TerminfoPlacesCursor()) refuse();
+    screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) refuse();
     set_term(screen);
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
     raw();
@@ -615,6 +621,21 @@ int ColorsOfTerminfo() {
   }
   set_curterm(saved);
   return colors < 0 ? 0 : colors;
+}
+
+// True when the terminal description can move the cursor to a given place,
+// which drawing a screen needs; false for an unknown terminal too.
+bool TerminfoPlacesCursor() {
+  TERMINAL* saved = cur_term;
+  int err = 0;
+  bool places = false;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) == OK) {
+    const char* cup = tigetstr("cup");
+    places = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+  }
+  set_curterm(saved);
+  return places;
 }
 
 }  // namespace

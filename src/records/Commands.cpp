@@ -131,7 +131,7 @@ void DeleteCommand() {
     CenterText(25, "< Press <D> To Delete Record, Any Other To Abort >");
     if (IsColor) SetColor(31, 1);
     PrintAt(25, 25, "D");
-    if (UpCase(GetKey()) == "D") {
+    if (UpCaseKey(GetKey()) == "D") {
       DataChanged = 1;
       RewriteWithout(file, n);
     }

@@ -174,7 +174,7 @@ std::int32_t PickRecord() {
   std::int32_t result = 0;
   while (true) {
     DrawPage(file, pos, count);
-    const std::string key = UpCase(GetKey());
+    const std::string key = UpCaseKey(GetKey());
     if (key == std::string(1, kEnter)) {
       result = pos.top + pos.cursor;
       break;

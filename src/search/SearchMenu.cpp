@@ -89,7 +89,7 @@ void SearchSetup() {
     int row = kFirstLineRow + line - 1;
     Locate(row, kMarkColumn);
     ShowCursor(true);
-    std::string key = UpCase(GetKey());
+    std::string key = UpCaseKey(GetKey());
     if (key == " ") {
       SearchFlags ^= LineBit(line);
       PrintAt(row, kMarkColumn, Mark(line));

@@ -52,7 +52,7 @@ std::string AskPhrase(const std::string& allowed) {
 std::string ShowMatch() {
   ScreenStore(3, 0);
   ShowRecordForm("Matching Record Found");
-  std::string key = UpCase(GetKey());
+  std::string key = UpCaseKey(GetKey());
   ScreenStore(3, 1);
   Pause(0.25);
   return key;
@@ -69,7 +69,7 @@ std::int32_t ScanDataFile(const std::string& phrase) {
     // One look at the keyboard per record: an Esc typed meanwhile stops the
     // search after this record, any other key is dropped.
     bool stop = false;
-    if (KeyWaiting()) stop = UpCase(ReadKey()) == kEscKey;
+    if (KeyWaiting()) stop = UpCaseKey(ReadKey()) == kEscKey;
     if (RecordMatches(Rec, flags, phrase)) {
       ++matches;
       stop = ShowMatch() == kEscKey;

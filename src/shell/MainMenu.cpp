@@ -113,7 +113,7 @@ int MenuBox(const std::vector<std::string>& items, int style, int top, int left,
       PrintAt(top + i, left + 1, PadRight(items[i - 1], w));
     }
     HelpPanel(MenuPos);
-    std::string key = UpCase(GetKey());
+    std::string key = UpCaseKey(GetKey());
     if (key == kKeyUp) {
       if (--MenuPos < 1) MenuPos = static_cast<std::int16_t>(n);
     } else if (key == kKeyDown) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "files/ChooseDataFile.h"
 #include "output/OutputMenu.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
@@ -11,6 +12,8 @@
 #include "search/Globals.h"
 #include "search/SearchMenu.h"
 #include "shell/Shell.h"
+#include "sort/Backup.h"
+#include "sort/SortMenu.h"
 #include "tui/Draw.h"
 #include "tui/ScreenStore.h"
 #include "tui/State.h"
@@ -63,6 +66,12 @@ void RunMenuChoice(int choice) {
     case 6:
       SearchMenu();
       break;
+    case 7:
+      SortMenu();
+      break;
+    case 8:
+      ChooseDataFile();
+      break;
     default:
       // The commands of the menu join here as they are built; a choice
       // without one runs nothing and the menu comes back.
@@ -83,6 +92,7 @@ int DefaultErrorHandling(const RunTimeError& e) {
 
 void ShutDown() {
   // The backup offer of a changed data file comes first.
+  BackupDataFile();
   SetColor(7, 0);
   ScreenStore(5, 2);
   throw ProgramEnd{0};

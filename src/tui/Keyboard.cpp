@@ -125,7 +125,7 @@ std::string GetValidKey(const std::string& allowed) {
     WaitForKeyOrTimeout(-1);
     std::string key = ReadKey();
     if (key.empty()) continue;
-    key = UpCase(key);
+    key = UpCaseKey(key);
     if (set.find(key) != std::string::npos) return key;
     Beep();
   }

@@ -34,7 +34,7 @@ int PopupMenu(const std::vector<std::string>& items, int style, int top, int lef
       PrintAt(top + i, left + 1, PadRight(items[i - 1], w));
       NewLine();
     }
-    std::string key = UpCase(GetKey());
+    std::string key = UpCaseKey(GetKey());
     if (key == kKeyUp) {
       if (--selection < 1) selection = n;
     } else if (key == kKeyDown) {

@@ -31,6 +31,11 @@ std::string UpCase(std::string_view text) {
   return out;
 }
 
+std::string UpCaseKey(const std::string& key) {
+  if (!key.empty() && key[0] == '\0') return key;
+  return UpCase(key);
+}
+
 std::string TrimRight(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));

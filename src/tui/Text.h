@@ -12,6 +12,10 @@ namespace velm {
 // a-z and seven code page 437 letters become capitals; nothing else changes.
 char UpCase(char c);
 std::string UpCase(std::string_view text);
+// Upper-cases a key as read from the keyboard. An extended key (code 0 and a
+// scan code) stays as it is: its scan code is no letter, so Alt+F1 (scan 104,
+// an "h") never turns into Up.
+std::string UpCaseKey(const std::string& key);
 
 // Removes spaces (code 32) only.
 std::string TrimRight(std::string_view text);

@@ -80,7 +80,12 @@ TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   t.SendKeys({"Escape"});
   ASSERT_TRUE(t.WaitForText("(Y/N)")) << t.Capture();
   t.SendKeys({"y"});
+  // The saved disc changed the data file, so the end offers its backup.
+  ASSERT_TRUE(t.WaitForText("Would you like to backup the current data file first? (Y/N)"))
+      << t.Capture();
+  t.SendKeys({"n"});
   EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_FALSE(fs::exists(dir.Join("VELM.BAK")));
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ TEST_F(Popup, KeysWrapChooseAndIgnore) {
   }
 }
 
+TEST_F(Popup, AltFunctionKeysAreNotArrows) {
+  // Alt+F1 and Alt+F9 carry the scan codes of "h" and "p": upper-casing the
+  // whole key would make them Up and Down.
+  console.Type("AltF1 Enter");
+  EXPECT_EQ(ShowOutputMenu(), 1);
+  console.Type("AltF9 Enter");
+  EXPECT_EQ(ShowOutputMenu(), 1);
+}
+
 TEST_F(Popup, KeyTypedBeforeTheMenuIsDiscarded) {
   console.Type("~Down ~Enter Enter");
   EXPECT_EQ(ShowOutputMenu(), 1);

@@ -1,0 +1,87 @@
+#include "sort/Backup.h"
+
+#include <algorithm>
+#include <source_location>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "platform/Errors.h"
+#include "platform/FixedText.h"
+#include "platform/Video.h"
+#include "records/DataFile.h"
+#include "records/Record.h"
+#include "sort/ReplacementFile.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+
+namespace velm {
+
+namespace {
+
+// The new backup is written beside the old one and renamed over it only
+// when it is complete, so there is always one whole backup on the disk.
+constexpr const char* kBackupTempName = "BACKTEMP.~QN";
+constexpr std::int32_t kBlockRecords = 256;
+
+// The part of the data file's name before its first point.
+std::string BaseName() {
+  std::string name = DataFileName();
+  return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+std::string BackupName() {
+  std::string name = DataFileName();
+  auto point = name.find('.');
+  char field[12];
+  Assign(field, (point == std::string::npos ? name + "." : name.substr(0, point + 1)) + "BAK");
+  return Text(field);
+}
+
+void BackupDataFile() {
+  if (DataChanged != 1) return;
+  DataChanged = 0;
+  const std::string backup = BackupName();
+  ScreenStore(2, 0);
+  if (IsColor) SetColor(15, 4);
+  ExplodeWindow(11, 15, 7, 73, 3, 1);
+  CenterText(13, "Would you like to backup the current data file first? (Y/N)");
+  // On N the question stays on the screen: the caller restores its own.
+  if (GetValidKey("YN") == "N") return;
+  if (FileExists(backup)) {
+    if (IsColor) SetColor(14, 5);
+    ExplodeWindow(8, 12, 10, 70, 3, 1);
+    CenterText(10, "WARNING! Backup file already exist. Over Write? (Y/N)");
+    if (SoundOn == 1) Beep();
+    bool overwrite = GetValidKey("YN") == "Y";
+    // A read-only backup may not be deleted, so it is not replaced either.
+    if (overwrite && (GetAttributes(backup) & kAttrReadOnly) != 0)
+      Fail(kPermissionDenied, std::source_location::current(), "DeleteFile");
+    ScreenStore(2, 1);
+    if (!overwrite) return;
+  }
+  SetColor(7, 0);
+  DrawBox(11, 13, 12, 68, 1, 1);
+  CenterText(12, "Backing up data file " + DataFileName() + " to " + BaseName() + ".BAK");
+
+  OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
+  ReplacementFile copy(DirectoryOf(backup) + kBackupTempName, kRecordLength);
+  const std::int32_t n = RecordCountOf(source.Number());
+  // Record for record, a block at a time; Rec ends on the last record copied.
+  std::vector<CdRecord> block(kBlockRecords);
+  for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
+    std::int32_t count = std::min(kBlockRecords, n - first + 1);
+    GetRecords(source.Number(), first, count, block.data());
+    PutRecords(copy.Number(), first, count, block.data());
+    Rec = block[static_cast<std::size_t>(count - 1)];
+    PresentThrottled();
+  }
+  source.Close();
+  copy.Put(backup);
+  SetAttributes(DataFileName(), kAttrArchive);
+}
+
+}  // namespace velm

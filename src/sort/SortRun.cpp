@@ -1,0 +1,215 @@
+#include "sort/SortRun.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Dos.h"
+#include "platform/Video.h"
+#include "records/DataFile.h"
+#include "records/Record.h"
+#include "records/Settings.h"
+#include "sort/ExchangeOrder.h"
+#include "sort/ReplacementFile.h"
+#include "sort/SortSettings.h"
+#include "tui/Draw.h"
+#include "tui/Keyboard.h"
+#include "tui/ScreenStore.h"
+#include "tui/State.h"
+#include "tui/Text.h"
+
+namespace velm {
+
+namespace {
+
+// The sorted copy is written beside the data file, then put in its place.
+constexpr const char* kSortTempName = "SORTTEMP.~QN";
+
+// The spinner does not move for the first comparisons, so a short sort shows
+// its first text only.
+constexpr std::int64_t kSpinnerStill = 50;
+// Up to this many comparisons at a time the spinner turns one step per
+// comparison; beyond it the text jumps to where the count has got to.
+constexpr std::int64_t kStepByStep = 64;
+
+// Records are read and written a block at a time, so the file passes in
+// few requests.
+constexpr std::int32_t kBlockRecords = 256;
+
+constexpr int kSpinnerRow = 16;
+constexpr int kSpinnerCol = 39;
+
+// The field and order names of the description, in their fixed widths.
+std::string FieldName(int field) {
+  static const char* const kNames[] = {"artist first name", "artist last name", "disc Title",
+                                       "catagory"};
+  return PadRight(kNames[field - 1], 17);
+}
+std::string OrderName(int order) {
+  static const char* const kNames[] = {"ascending", "decending"};
+  return PadRight(kNames[order - 1], 9);
+}
+
+// Counts the comparisons the exchange sort makes and turns the spinner by
+// them. The screen goes out at a bounded rate, so the spinner is seen to turn
+// while the count costs next to nothing.
+class Spinner {
+ public:
+  Spinner() {
+    PrintAt(kSpinnerRow, kSpinnerCol, SpinnerText(0));
+    if (IsColor) SetColor(15, 5);
+    PresentThrottled();
+  }
+  void Advance(std::int64_t comparisons) {
+    if (comparisons <= kStepByStep) {
+      for (std::int64_t k = 0; k < comparisons; ++k) Count(1);
+    } else {
+      Count(comparisons);
+    }
+  }
+
+ private:
+  void Count(std::int64_t comparisons) {
+    count_ += comparisons;
+    if (count_ > kSpinnerStill) PrintAt(kSpinnerRow, kSpinnerCol, SpinnerText(count_));
+    PresentThrottled();
+  }
+  std::int64_t count_ = 0;
+};
+
+// Copies the bytes from offset `from` to the end of the source file to the
+// same offsets of the target, one byte record at a time (at most two
+// records' worth: the last record and a fragment after it).
+void CopyTail(const std::string& source, const std::string& target, std::int64_t from) {
+  OpenFileGuard in(OpenDataFile(source, 1));
+  OpenFileGuard out(OpenRecordFile(target, 1));
+  std::int64_t length = FileLength(in.Number());
+  for (std::int64_t offset = from; offset < length; ++offset) {
+    std::uint8_t byte = 0;
+    GetRecord(in.Number(), static_cast<std::int32_t>(offset + 1), &byte);
+    PutRecord(out.Number(), static_cast<std::int32_t>(offset + 1), &byte);
+  }
+}
+
+}  // namespace
+
+std::string SpinnerText(std::int64_t comparisons) {
+  static const char kTurn[] = {'/', static_cast<char>(196), '\\', static_cast<char>(179)};
+  char c = static_cast<char>(179);
+  if (comparisons > kSpinnerStill) c = kTurn[(comparisons - kSpinnerStill - 1) % 4];
+  return std::string("[") + c + "]";
+}
+
+void SortDataFile(std::uint8_t field, std::uint8_t order) {
+  DataChanged = 1;
+  const std::string name = DataFileName();
+  OpenFileGuard source(OpenDataFile(name, kRecordLength));
+  const std::int32_t n = RecordCountOf(source.Number());
+  Spinner spinner;
+  if (n < 2) return;  // nothing to compare, nothing written
+  // A field or order without a name has no key and no direction: nothing
+  // would be exchanged. ConfirmSort refuses such values before it gets here.
+  if (!SortSettings{field, order}.Valid()) return;
+
+  // Only the keys are kept. Reading record j stands for the j - 1
+  // comparisons it takes part in as the later record of a pass.
+  std::vector<std::int32_t> ranks;
+  {
+    std::vector<std::string> keys(static_cast<std::size_t>(n));
+    std::vector<CdRecord> block(kBlockRecords);
+    for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
+      std::int32_t count = std::min(kBlockRecords, n - first + 1);
+      GetRecords(source.Number(), first, count, block.data());
+      for (std::int32_t k = 0; k < count; ++k) {
+        std::int32_t j = first + k;
+        keys[static_cast<std::size_t>(j - 1)] = SortKey(block[static_cast<std::size_t>(k)], field);
+        spinner.Advance(j - 1);
+      }
+    }
+    ranks = RankKeys(keys, order);
+  }
+  const std::vector<std::int32_t> from = ExchangeSortOrder(ranks);
+  ranks.clear();
+  ranks.shrink_to_fit();
+
+  bool moved = false;
+  for (std::int32_t p = 0; p < n && !moved; ++p) moved = from[static_cast<std::size_t>(p)] != p;
+  if (!moved) {
+    // Nothing is exchanged: the file stays as it is. The buffers end as the
+    // sort leaves them, on the last two records.
+    GetRecord(source.Number(), n - 1, &Rec);
+    GetRecord(source.Number(), n, &Rec2);
+    return;
+  }
+
+  const std::int64_t length = FileLength(source.Number());
+  ReplacementFile sorted(DirectoryOf(name) + kSortTempName, kRecordLength);
+  {
+    // The places before the last go out a block at a time; the records are
+    // read one by one from where they are now.
+    std::vector<CdRecord> block(kBlockRecords);
+    for (std::int32_t first = 1; first < n; first += kBlockRecords) {
+      std::int32_t count = std::min(kBlockRecords, n - first);
+      for (std::int32_t k = 0; k < count; ++k)
+        GetRecord(source.Number(), from[static_cast<std::size_t>(first - 1 + k)] + 1,
+                  &block[static_cast<std::size_t>(k)]);
+      PutRecords(sorted.Number(), first, count, block.data());
+      PresentThrottled();
+    }
+    Rec = block[static_cast<std::size_t>((n - 2) % kBlockRecords)];
+  }
+  // The last place is written only when another record ends there; when its
+  // own record stays, so do its bytes, a short last record included. Bytes
+  // after the last counted record are never touched.
+  const bool lastStays = from[static_cast<std::size_t>(n - 1)] == n - 1;
+  GetRecord(source.Number(), from[static_cast<std::size_t>(n - 1)] + 1, &Rec2);
+  std::int64_t tail = static_cast<std::int64_t>(n) * kRecordLength;
+  if (lastStays && length < tail) {
+    tail -= kRecordLength;
+  } else {
+    PutRecord(sorted.Number(), n, &Rec2);
+  }
+  if (length > tail) CopyTail(name, sorted.Name(), tail);
+  source.Close();
+  sorted.Put(name);
+}
+
+void ConfirmSort() {
+  ScreenStore(1, 0);
+  if (IsColor) SetColor(14, 1);
+  ExplodeWindow(13, 15, 10, 70, 2, 1);
+  if (!FileExists(DataFileName())) {
+    CenterText(14, "No data is contained in " + UpCase(DataFileName()) + ", sort aborted.");
+    if (SoundOn == 1) Beep();
+    WaitKey();
+    ScreenStore(1, 1);
+    return;
+  }
+  // The stored choice is read before the question, so a sort that has no
+  // field or order to go by is refused before anything is promised.
+  SortSettings settings = ReadSortSettings();
+  if (!settings.Valid()) {
+    CenterText(14, "Sort field and order are not set. Use Sort Field Setup.");
+    if (SoundOn == 1) Beep();
+    WaitKey();
+    ScreenStore(1, 1);
+    return;
+  }
+  CenterText(14, "Data file will be rearranged. Is this ok? (Y/N)");
+  if (GetValidKey("YN") != "Y") {
+    ScreenStore(1, 1);
+    return;
+  }
+  ScreenStore(4, 1);
+  if (IsColor) SetColor(15, 5);
+  ExplodeWindow(10, 16, 10, 70, 1, 1);
+  CenterText(12, "Sorting data file in " + OrderName(settings.order) + " order");
+  CenterText(13, "according to the " + TrimRight(FieldName(settings.field)) + ".");
+  if (IsColor) SetColor(14, 5);
+  CenterText(15, "Please standby...");
+  SortDataFile(settings.field, settings.order);
+  ScreenStore(1, 1);
+}
+
+}  // namespace velm
