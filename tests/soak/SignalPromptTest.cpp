@@ -99,6 +99,27 @@ const std::vector<Prompt>& Prompts() {
          r.program->Send("moon");
          ASSERT_TRUE(r.program->WaitForText("moon", kTimeout)) << r.Screen();
        }},
+      {"backup question after a delete",
+       [](ProgramRun& r) {
+         ASSERT_NO_FATAL_FAILURE(r.DeleteFirst());
+         ASSERT_NO_FATAL_FAILURE(r.UpToBackupAnswer());
+       }},
+      {"sort confirmation",
+       [](ProgramRun& r) { ASSERT_NO_FATAL_FAILURE(r.UpToSortConfirmation()); }},
+      {"sort field menu",
+       [](ProgramRun& r) {
+         ASSERT_NO_FATAL_FAILURE(r.MenuTo(7));
+         ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Begin Sort"));
+         ASSERT_NO_FATAL_FAILURE(r.Key("\x1b[B", "Sort Field Setup"));
+         ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Artist First Name"));
+       }},
+      {"new data file name",
+       [](ProgramRun& r) {
+         ASSERT_NO_FATAL_FAILURE(r.MenuTo(8));
+         ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Enter new filename or DIR for existing files."));
+         r.program->Send("rock");
+         ASSERT_TRUE(r.program->WaitForText("rock", kTimeout)) << r.Screen();
+       }},
       {"output menu",
        [](ProgramRun& r) {
          ASSERT_NO_FATAL_FAILURE(r.MenuTo(5));
