@@ -31,6 +31,7 @@
 #include "support/Pty.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
+#include "tui/Text.h"
 
 namespace velm {
 namespace {
@@ -148,6 +149,135 @@ TEST_F(KillTest, SlowDeleteLeavesTheOldOrTheNewDataFile) {
     std::printf("  kill %2d after %6.1f ms: %s\n", k, delay * 1000, verdict);
   }
   std::printf("delete: %d kills, %d left the old file, %d the new one\n", kKills, olds, news);
+}
+
+// True when the records are in ascending order of their upper-cased first
+// names (the sort by field 1, order 1).
+bool SortedByFirstName(const std::string& file) {
+  std::string previous;
+  for (std::size_t at = 0; at < file.size(); at += kRecordSize) {
+    std::string key = UpCase(TrimRight(file.substr(at, 36)));
+    if (key < previous) return false;
+    previous = key;
+  }
+  return true;
+}
+
+TEST_F(KillTest, SlowSortLeavesTheOldOrTheSortedDataFile) {
+  const std::string& before = Fixture();
+  const std::string cfg("\x01\x01", 2);  // artist first name, ascending
+
+  // Once to its end, for the result and the run time.
+  std::string sorted;
+  double runTime = 0;
+  {
+    ProgramRun run;
+    test::WriteHostFile(run.Path("VELM.DAT"), before);
+    test::WriteHostFile(run.Path("VELM.CFG"), cfg);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
+    ino_t inode = InodeOf(run.Path("VELM.DAT"));
+    auto start = Clock::now();
+    run.program->Send("Y");
+    ASSERT_NO_FATAL_FAILURE(run.WaitReplaced(inode));
+    runTime = Since(start);
+    sorted = test::ReadHostFile(run.Path("VELM.DAT"));
+    ASSERT_EQ(sorted.size(), before.size());
+    ASSERT_NE(sorted, before);
+    ASSERT_TRUE(SortedByFirstName(sorted)) << "the finished sort is not in order";
+  }
+  std::printf("sort of %d records: %.0f ms\n", kRecords, runTime * 1000);
+
+  int olds = 0, news = 0;
+  for (int k = 1; k <= kKills; ++k) {
+    ProgramRun run;
+    test::WriteHostFile(run.Path("VELM.DAT"), before);
+    test::WriteHostFile(run.Path("VELM.CFG"), cfg);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
+    double delay = Delay(runTime);
+    run.program->Send("Y");
+    SleepFor(delay);
+    ASSERT_NO_FATAL_FAILURE(run.Kill());
+    const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, sorted);
+    ASSERT_NE(verdict, nullptr) << "kill " << k << " after " << delay * 1000 << " ms (seed "
+                                << seed_
+                                << "): VELM.DAT is neither the old file nor the sorted one";
+    EXPECT_EQ(test::ReadHostFile(run.Path("VELM.CFG")), cfg) << "kill " << k;
+    EXPECT_TRUE(run.Unexpected({"VELM.DAT", "VELM.CFG"}).empty()) << "kill " << k;
+    (std::strcmp(verdict, "new") == 0 ? news : olds)++;
+    std::printf("  kill %2d after %6.1f ms: %s\n", k, delay * 1000, verdict);
+  }
+  std::printf("sort: %d kills, %d left the old file, %d the sorted one\n", kKills, olds, news);
+}
+
+TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
+  const std::string& fixture = Fixture();
+  const std::string data = fixture.substr(kRecordSize);  // after the Delete
+  const std::string oldBackup = fixture.substr(0, 3 * kRecordSize);
+
+  // Once to its end (no backup yet), for the run time.
+  double runTime = 0;
+  {
+    ProgramRun run;
+    test::WriteHostFile(run.Path("VELM.DAT"), fixture);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
+    ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+    auto start = Clock::now();
+    run.program->Send("Y");
+    auto end = run.program->WaitForExit(kTimeout * 4);
+    runTime = Since(start);
+    ASSERT_TRUE(end.has_value() && end->exited && end->status == 0) << run.Screen();
+    ASSERT_TRUE(test::ReadHostFile(run.Path("VELM.BAK")) == data)
+        << "the finished backup is not a copy of the data file";
+  }
+  std::printf("backup of %d records: %.0f ms\n", kRecords - 1, runTime * 1000);
+
+  int absent = 0, olds = 0, news = 0;
+  for (int k = 1; k <= kKills; ++k) {
+    // Every second run replaces an old backup.
+    const bool withOld = k % 2 == 0;
+    ProgramRun run;
+    test::WriteHostFile(run.Path("VELM.DAT"), fixture);
+    if (withOld) test::WriteHostFile(run.Path("VELM.BAK"), oldBackup);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
+    ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+    if (withOld) {
+      ASSERT_NO_FATAL_FAILURE(
+          run.Key("Y", "WARNING! Backup file already exist. Over Write? (Y/N)"));
+    }
+    double delay = Delay(runTime);
+    run.program->Send("Y");
+    SleepFor(delay);
+    ASSERT_NO_FATAL_FAILURE(run.Kill());
+    std::string where = "kill " + std::to_string(k) + " after " + std::to_string(delay * 1000) +
+                        " ms (seed " + std::to_string(seed_) + ")";
+    EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == data)
+        << where << ": the data file changed";
+    const char* verdict = nullptr;
+    if (!test::HostExists(run.Path("VELM.BAK"))) {
+      verdict = withOld ? nullptr : "absent";
+    } else {
+      verdict = Verdict(test::ReadHostFile(run.Path("VELM.BAK")), withOld ? oldBackup : "", data);
+    }
+    ASSERT_NE(verdict, nullptr) << where << ": VELM.BAK is "
+                                << (test::HostExists(run.Path("VELM.BAK")) ? "a partial copy"
+                                                                           : "gone");
+    EXPECT_TRUE(run.Unexpected({"VELM.DAT", "VELM.BAK"}).empty()) << where;
+    if (std::strcmp(verdict, "new") == 0) {
+      ++news;
+    } else if (std::strcmp(verdict, "old") == 0) {
+      ++olds;
+    } else {
+      ++absent;
+    }
+    std::printf("  kill %2d after %6.1f ms%s: %s\n", k, delay * 1000,
+                withOld ? " (old backup)" : "", verdict);
+  }
+  std::printf("backup: %d kills, %d left no backup, %d the old one, %d a complete copy\n", kKills,
+              absent, olds, news);
 }
 
 }  // namespace
