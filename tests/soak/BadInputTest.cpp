@@ -10,6 +10,8 @@
 // changes the base seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -24,6 +26,7 @@
 #include "support/ScopedEnv.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
+#include "tui/Text.h"
 
 namespace velm {
 namespace {
@@ -425,6 +428,156 @@ TEST(StrangeRecords, PrintedRawToAFilePrinter) {
   expected += "\f\r\n";
   EXPECT_EQ(test::ReadHostFile(printer), expected);
   EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
+}
+
+// Five discs, each with "Moon" in another of the five searchable places.
+std::vector<CdRecord> MoonRecords() {
+  return {test::MakeRecord("Moon", "Hill", "Blue", "rock"),
+          test::MakeRecord("Ann", "Moon", "Red", "jazz"),
+          test::MakeRecord("", "Zephyr", "Moon River", "folk"),
+          test::MakeRecord("Ed", "", "Gold", "Moon pop"),
+          test::MakeRecord("cy", "Lee", "Alpha", "rock", {"", "", "", "", "", "", "Half Moon"})};
+}
+
+std::string Cfg(int first, int second, int third) {
+  return std::string{static_cast<char>(first), static_cast<char>(second), static_cast<char>(third)};
+}
+
+const std::string kToSearchMenu = "Enter Down Down Down Down Down Enter";
+const std::string kToSortMenu = "Enter Down Down Down Down Down Down Enter";
+
+TEST(StrangeSettings, EverySearchFlagsByteInTheSetupAndASearch) {
+  const auto records = MoonRecords();
+  for (int v = 0; v <= 255; ++v) {
+    SCOPED_TRACE("search flags " + std::to_string(v));
+    const std::string cfg = Cfg(1, 1, v);
+    {
+      // The marks are bits 0 to 4; bits 5 to 7 show nothing.
+      Session s;
+      s.WriteRecords("VELM.DAT", records);
+      s.WriteFile("VELM.CFG", cfg);
+      ASSERT_EQ(s.Run(kToSearchMenu + " Down Enter"), kStillWaiting);
+      ASSERT_TRUE(s.ScreenHas("<Search Field Setup>")) << s.ScreenDump();
+      for (int line = 1; line <= 5; ++line)
+        EXPECT_EQ(s.Row(8 + line, 34, 3), (v >> (line - 1)) & 1 ? "[*]" : "[ ]") << "line " << line;
+    }
+    {
+      // Toggling the first line and saving keeps every other bit.
+      Session s;
+      s.WriteRecords("VELM.DAT", records);
+      s.WriteFile("VELM.CFG", cfg);
+      ASSERT_EQ(s.Run(kToSearchMenu + " Down Enter Space Enter Esc Esc Y"), 0) << s.ScreenDump();
+      EXPECT_EQ(s.ReadFile("VELM.CFG"), Cfg(1, 1, v ^ 1));
+    }
+    {
+      // A search finds the discs of the marked places, one each; with no
+      // bit at all the alert comes instead.
+      Session s;
+      s.WriteRecords("VELM.DAT", records);
+      s.WriteFile("VELM.CFG", cfg);
+      const int marked = std::popcount(static_cast<unsigned>(v & 31));
+      std::string next;
+      for (int i = 0; i < marked; ++i) next += " x";
+      ASSERT_EQ(s.Run(kToSearchMenu + " Enter" + (v == 0 ? "" : " \"moon\" Enter" + next)),
+                kStillWaiting);
+      if (v == 0) {
+        EXPECT_TRUE(s.ScreenHas("No search criteria has been specified to conduct search."))
+            << s.ScreenDump();
+      } else {
+        EXPECT_TRUE(
+            s.ScreenHas("Search is complete. " + std::to_string(marked) + " matches found."))
+            << s.ScreenDump();
+      }
+      EXPECT_EQ(s.ReadFile("VELM.CFG"), cfg);
+    }
+    VELM_STOP_ON_FAILURE();
+  }
+}
+
+// The sort key of a record by the rules of the sort: the field trimmed and
+// upper-cased; an empty first (last) name gives way to the last (first).
+std::string SortKey(const std::string& rec, int field) {
+  auto text = [&](std::size_t offset, std::size_t width) {
+    return TrimRight(rec.substr(offset, width));
+  };
+  std::string key;
+  if (field == 1) key = text(0, 36).empty() ? text(36, 36) : text(0, 36);
+  if (field == 2) key = text(36, 36).empty() ? text(0, 36) : text(36, 36);
+  if (field == 3) key = text(72, 50);
+  if (field == 4) key = text(122, 47);
+  return UpCase(key);
+}
+
+void ExpectSortedBy(const std::string& file, const std::string& original, int field, int order) {
+  ASSERT_EQ(file.size(), original.size());
+  std::vector<std::string> was, now;
+  for (std::size_t at = 0; at < file.size(); at += kRecordSize) {
+    was.push_back(original.substr(at, kRecordSize));
+    now.push_back(file.substr(at, kRecordSize));
+  }
+  auto sortedWas = was, sortedNow = now;
+  std::sort(sortedWas.begin(), sortedWas.end());
+  std::sort(sortedNow.begin(), sortedNow.end());
+  EXPECT_EQ(sortedNow, sortedWas) << "the sort lost or made up records";
+  for (std::size_t i = 1; i < now.size(); ++i) {
+    std::string a = SortKey(now[i - 1], field), b = SortKey(now[i], field);
+    EXPECT_TRUE(order == 1 ? a <= b : a >= b) << "records " << i << " and " << i + 1;
+  }
+}
+
+TEST(StrangeSettings, EverySortFieldAndOrderByte) {
+  const auto records = MoonRecords();
+  const char* const fields[] = {" Artist First Name", " Artist Last Name", " Disc Title",
+                                " Catagory"};
+  const char* const orders[] = {" Ascending (A to Z)", " Decending (Z to A)"};
+  for (int place = 1; place <= 2; ++place) {
+    for (int v = 0; v <= 255; ++v) {
+      SCOPED_TRACE("byte " + std::to_string(place) + " = " + std::to_string(v));
+      const int field = place == 1 ? v : 1;
+      const int order = place == 2 ? v : 1;
+      const std::string cfg = Cfg(field, order, 31);
+      const bool valid = field >= 1 && field <= 4 && order >= 1 && order <= 2;
+      {
+        // Sort Information names the stored choice, or says it is not set.
+        Session s;
+        s.WriteRecords("VELM.DAT", records);
+        s.WriteFile("VELM.CFG", cfg);
+        ASSERT_EQ(s.Run(kToSortMenu + " Down Down Enter"), kStillWaiting);
+        ASSERT_TRUE(s.ScreenHas("<Data Sort Configuration>")) << s.ScreenDump();
+        std::string fieldName = field >= 1 && field <= 4 ? fields[field - 1] : " Not set";
+        std::string orderName = order >= 1 && order <= 2 ? orders[order - 1] : " Not set";
+        EXPECT_EQ(TrimRight(s.Row(12, 28, 32)), "Field: " + fieldName);
+        EXPECT_EQ(TrimRight(s.Row(13, 28, 32)), "Order: " + orderName);
+      }
+      {
+        // Begin Sort asks first, or refuses with the message.
+        Session s;
+        s.WriteRecords("VELM.DAT", records);
+        s.WriteFile("VELM.CFG", cfg);
+        ASSERT_EQ(s.Run(kToSortMenu + " Enter"), kStillWaiting);
+        EXPECT_TRUE(s.ScreenHas(valid ? "Data file will be rearranged. Is this ok? (Y/N)"
+                                      : "Sort field and order are not set. Use Sort Field Setup."))
+            << s.ScreenDump();
+      }
+      {
+        // To the end: sorted by the stored choice, or untouched.
+        Session s;
+        s.WriteRecords("VELM.DAT", records);
+        s.WriteFile("VELM.CFG", cfg);
+        const std::string original = s.ReadFile("VELM.DAT");
+        ASSERT_EQ(s.Run(kToSortMenu + " Enter " + (valid ? "Y Esc Y N" : "x Esc Y")), 0)
+            << s.ScreenDump();
+        if (valid) {
+          ExpectSortedBy(s.ReadFile("VELM.DAT"), original, field, order);
+        } else {
+          EXPECT_EQ(s.ReadFile("VELM.DAT"), original);
+        }
+        EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{
+                                   {"VELM.DAT", s.ReadFile("VELM.DAT")}, {"VELM.CFG", cfg}}));
+      }
+      VELM_STOP_ON_FAILURE();
+    }
+  }
 }
 
 // In a real terminal the strange bytes are glyphs, never commands: the frame
