@@ -9,6 +9,7 @@
 // The random files come from seeds printed on failure; VELM_BADINPUT_SEED=<n>
 // changes the base seed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -578,6 +579,71 @@ TEST(StrangeSettings, EverySortFieldAndOrderByte) {
       VELM_STOP_ON_FAILURE();
     }
   }
+}
+
+// A data file name that leads to a directory (ROCK.DAT made with mkdir, or
+// VELM.DAT itself), or through a directory that is not there (CDS\ROCK.DAT):
+// every command that opens the data file ends in the fatal-error lines, with
+// the status 1, and nothing is created, deleted or changed.
+TEST(StrangeDataFileNames, DirectoriesAndMissingDirectoriesEndInTheFatalError) {
+  struct Name {
+    const char* what;
+    const char* typed;  // for the File command; nullptr: VELM.DAT itself
+    int error;
+  } names[] = {{"a directory chosen with File", "\"rock\"", 75},
+               {"VELM.DAT is a directory", nullptr, 75},
+               {"a missing directory", "\"cds\\rock\"", 76}};
+  // From the File command's place on the menu (or from Add at the start).
+  struct Command {
+    const char* what;
+    int item;
+  } commands[] = {{"Add", 1},   {"Delete", 2}, {"Edit", 3}, {"List", 4},
+                  {"Print", 5}, {"Search", 6}, {"Sort", 7}};
+  for (const Name& name : names) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(name.what) + ", " + command.what);
+      Session s;
+      ASSERT_EQ(mkdir(s.Path(name.typed ? "ROCK.DAT" : "VELM.DAT").c_str(), 0755), 0);
+      if (name.typed) s.WriteRecords("VELM.DAT", {test::MakeRecord("Ann", "Lee", "Blue")});
+      s.WriteFile("VELM.CFG", Cfg(1, 1, 31));
+      const auto before = Snapshot(s);
+      std::string script = "Enter";
+      int from = 1;
+      if (name.typed) {
+        script += " Down Down Down Down Down Down Down Enter " + std::string(name.typed) + " Enter";
+        from = 8;
+      }
+      for (int item = from; item != command.item; item = item % 9 + 1) script += " Down";
+      // Enough keys for any question on the way, then out.
+      script += " Enter Enter Enter Y Enter Esc Y";
+      ASSERT_EQ(s.Run(script), 1) << s.ScreenDump() << s.console.echoed;
+      EXPECT_NE(s.console.echoed.find("FATAL ERROR: error#  " + std::to_string(name.error) + " "),
+                std::string::npos)
+          << s.console.echoed;
+      EXPECT_NE(s.console.echoed.find("Please call Quillon with this information."),
+                std::string::npos);
+      EXPECT_EQ(Snapshot(s), before);
+      EXPECT_EQ(s.Files(),
+                (name.typed ? std::vector<std::string>{"ROCK.DAT", "VELM.CFG", "VELM.DAT"}
+                            : std::vector<std::string>{"VELM.CFG", "VELM.DAT"}));
+      struct stat st {};
+      ASSERT_EQ(stat(s.Path(name.typed ? "ROCK.DAT" : "VELM.DAT").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0755u) << "the directory's permissions changed";
+    }
+  }
+}
+
+// The list of data files shows ordinary files only: a directory named like
+// one is not offered.
+TEST(StrangeDataFileNames, TheListOfDataFilesLeavesDirectoriesOut) {
+  Session s;
+  ASSERT_EQ(mkdir(s.Path("ROCK.DAT").c_str(), 0755), 0);
+  s.WriteRecords("VELM.DAT", {test::MakeRecord("Ann", "Lee", "Blue")});
+  ASSERT_EQ(s.Run("Enter Down Down Down Down Down Down Down Enter \"dir\" Enter"), kStillWaiting);
+  ASSERT_TRUE(s.ScreenHas("<FILES>")) << s.ScreenDump();
+  EXPECT_EQ(s.Row(6, 34, 12), "VELM.DAT    ");
+  EXPECT_EQ(s.Row(7, 34, 12), std::string(12, ' '));
 }
 
 // In a real terminal the strange bytes are glyphs, never commands: the frame
