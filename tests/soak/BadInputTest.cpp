@@ -581,6 +581,44 @@ TEST(StrangeSettings, EverySortFieldAndOrderByte) {
   }
 }
 
+// Not among the three commands of the every-length runs, but the sort reads
+// and rewrites the same fragments: the counted records come out in order of
+// their upper-cased first names, none lost or made up, a counted short last
+// record read with its zero tail, and bytes after the last counted record
+// left alone.
+TEST(BadDataFile, EveryLengthThroughSort) {
+  for (std::size_t length = 0; length <= kMaxLength; ++length) {
+    const LengthCase c = MakeLengthCase(length);
+    SCOPED_TRACE(c.where);
+    Session s;
+    s.WriteFile("VELM.DAT", c.bytes);
+    s.WriteFile("VELM.CFG", Cfg(1, 1, 31));
+    // A file of 0 bytes gets the message; one with content is sorted.
+    std::string keys = length == 0 ? " x Esc Y" : " Enter Y Esc Y N";
+    ASSERT_EQ(s.Run(kToSortMenu + keys), 0) << s.console.echoed << s.ScreenDump();
+    if (length == 0) {
+      EXPECT_FALSE(s.Exists("VELM.DAT"));
+      continue;
+    }
+    const std::string after = s.ReadFile("VELM.DAT");
+    const std::size_t whole = static_cast<std::size_t>(c.count) * kRecordSize;
+    std::string counted, original;
+    for (std::int32_t n = 1; n <= c.count; ++n) {
+      counted += RecordAt(after, n);
+      original += RecordAt(c.bytes, n);
+    }
+    ExpectSortedBy(counted, original, 1, 1);
+    if (length > whole) {
+      // An uncounted fragment stays where it is, as it is.
+      EXPECT_EQ(after.size(), length);
+      EXPECT_EQ(after.substr(whole), c.bytes.substr(whole));
+    } else {
+      EXPECT_TRUE(after.size() == length || after.size() == whole) << after.size();
+    }
+    VELM_STOP_ON_FAILURE();
+  }
+}
+
 // A data file name that leads to a directory (ROCK.DAT made with mkdir, or
 // VELM.DAT itself), or through a directory that is not there (CDS\ROCK.DAT):
 // every command that opens the data file ends in the fatal-error lines, with
