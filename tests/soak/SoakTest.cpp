@@ -18,6 +18,7 @@
 
 #include "platform/Dos.h"
 #include "platform/Video.h"
+#include "records/DataFile.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 #include "tui/Text.h"
@@ -88,6 +89,8 @@ std::string RandomKey(std::mt19937& rng) {
   return std::string(1, c);
 }
 
+int gMissingDirectoryEnds = 0;  // sessions ended by a name through a missing directory
+
 struct Original {
   std::string dataFile;  // bytes of VELM.DAT before the session ("" when none)
   bool existed = false;
@@ -103,13 +106,36 @@ bool Printable(const char* p, std::size_t n) {
   return true;
 }
 
-// Every field of a record is the same field of an original record, or text
-// typed in the editor (printable only).
+// The bytes of a field that the editor cannot type (outside 32 to 126), in order.
+std::string Untypable(const char* p, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    if (c < 32 || c > 126) out += p[i];
+  }
+  return out;
+}
+
+bool IsSubsequence(const std::string& part, const std::string& whole) {
+  std::size_t at = 0;
+  for (char c : whole)
+    if (at < part.size() && part[at] == c) ++at;
+  return at == part.size();
+}
+
+// Every field of a record is the same field of an original record, text
+// typed in the editor (printable only), or an original field edited: typing
+// and deleting leave its untypable bytes as they were, some perhaps gone, in
+// their order.
 bool FieldsAccountedFor(const CdRecord& r, const std::vector<CdRecord>& originals) {
   auto check = [&](const char* field, std::size_t offset, std::size_t width) {
     if (Printable(field, width)) return true;
-    for (const auto& o : originals)
-      if (std::memcmp(reinterpret_cast<const char*>(&o) + offset, field, width) == 0) return true;
+    const std::string kept = Untypable(field, width);
+    for (const auto& o : originals) {
+      const char* was = reinterpret_cast<const char*>(&o) + offset;
+      if (std::memcmp(was, field, width) == 0) return true;
+      if (IsSubsequence(kept, Untypable(was, width))) return true;
+    }
     return false;
   };
   const char* base = reinterpret_cast<const char*>(&r);
@@ -119,6 +145,33 @@ bool FieldsAccountedFor(const CdRecord& r, const std::vector<CdRecord>& original
   for (int k = 0; k < 20; ++k)
     if (!check(base + 169 + 25 * k, 169 + 25 * k, 25)) return false;
   return true;
+}
+
+// The fields of a record, the bytes outside 32 to 126 in hex, for failure messages.
+std::string Describe(const CdRecord& r) {
+  std::string out;
+  const char* base = reinterpret_cast<const char*>(&r);
+  auto field = [&](const char* label, std::size_t offset, std::size_t width) {
+    out += std::string(label) + ": \"";
+    for (std::size_t i = 0; i < width; ++i) {
+      auto c = static_cast<unsigned char>(base[offset + i]);
+      if (c >= 32 && c <= 126) {
+        out += static_cast<char>(c);
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+      }
+    }
+    out += "\"\n";
+  };
+  field("first", 0, 36);
+  field("last", 36, 36);
+  field("title", 72, 50);
+  field("category", 122, 47);
+  for (int k = 0; k < 20; ++k)
+    field(("song " + std::to_string(k + 1)).c_str(), 169 + 25 * static_cast<std::size_t>(k), 25);
+  return out;
 }
 
 void CheckDataFile(const Session& s, const std::string& name, const Original& orig,
@@ -150,7 +203,8 @@ void CheckDataFile(const Session& s, const std::string& name, const Original& or
     bool known = std::any_of(originals.begin(), originals.end(),
                              [&](const CdRecord& o) { return std::memcmp(&o, &r, sizeof r) == 0; });
     ASSERT_TRUE(known || FieldsAccountedFor(r, originals))
-        << where << ": record " << i + 1 << " of " << name << " is neither kept nor typed";
+        << where << ": record " << i + 1 << " of " << name << " is neither kept nor typed:\n"
+        << Describe(r);
   }
 }
 
@@ -247,7 +301,28 @@ void RunOneSession(unsigned seed, int keys) {
   unsetenv("VELM_DRIVE_A");
   unsetenv("VELM_PRINTER");
 
-  ASSERT_TRUE(status == test::kStillWaiting || status == 0)
+  // The File command takes a name through a directory as it is typed; with
+  // no such directory, the first command that opens the data file ends in
+  // the fatal error "path not found" (76), as the program's rules say.
+  const std::string chosen = DataFileName();
+  const bool missingDirectory =
+      status == 1 && chosen.find('\\') != std::string::npos &&
+      s.console.echoed.find("FATAL ERROR: error#  76 ") != std::string::npos;
+  if (missingDirectory) ++gMissingDirectoryEnds;
+  // A name that starts with a backslash is at the root of drive C:, the
+  // host's root: what the session made there goes again.
+  if (!chosen.empty() && chosen[0] == '\\') {
+    std::string host = chosen;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    for (std::string path : {host, host.substr(0, host.rfind('.') + 1) + "BAK"}) {
+      if (test::HostExists(path)) {
+        std::printf("soak: %s made %s at the root of drive C:; removed\n", where.c_str(),
+                    path.c_str());
+        std::filesystem::remove(path);
+      }
+    }
+  }
+  ASSERT_TRUE(status == test::kStillWaiting || status == 0 || missingDirectory)
       << where << ": status " << status << "\n"
       << s.console.echoed << s.ScreenDump();
   for (const std::string& name : s.Files()) {
@@ -293,6 +368,8 @@ TEST(Soak, RandomKeysLeaveEveryFileWhole) {
       return;
     }
   }
+  std::printf("soak: %d sessions ended on a data file name through a missing directory\n",
+              gMissingDirectoryEnds);
 }
 
 }  // namespace
