@@ -52,10 +52,15 @@ struct ProgramRun {
 
   std::string Path(const std::string& name) const { return dir->Join(name); }
 
+  // Starts the program (again, after an earlier run in the same directory
+  // has ended) and goes past the welcome screen.
   void Start() {
     std::string exe = dir->Join("velm");
-    std::filesystem::copy_file(VELM_BINARY, exe);
-    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    program.reset();
+    if (!std::filesystem::exists(exe)) {
+      std::filesystem::copy_file(VELM_BINARY, exe);
+      std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    }
     PtyOptions options;
     options.directory = dir->Path();
     options.env = {{"ESCDELAY", "25"}};
@@ -123,6 +128,28 @@ struct ProgramRun {
     ASSERT_NO_FATAL_FAILURE(MenuTo(9));
     ASSERT_NO_FATAL_FAILURE(
         Key("\r", "Would you like to backup the current data file first? (Y/N)"));
+  }
+
+  // Presses Esc until the quit question shows: the main menu drops keys
+  // typed while a command was still at work, so the first that counts is
+  // one pressed after the command ended.
+  void UntilQuitQuestion() {
+    auto start = std::chrono::steady_clock::now();
+    while (!program->ScreenHas("End program? (Y/N)")) {
+      ASSERT_LT(Since(start), kTimeout * 4) << "the main menu never came back" << Screen();
+      program->Send("\x1b");
+      program->WaitForText("End program? (Y/N)", 0.3);
+    }
+  }
+
+  // The temporary files left in the directory (by a killed run).
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir->Path())) {
+      std::string name = e.path().filename().string();
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".~QN") == 0) out.push_back(name);
+    }
+    return out;
   }
 
   void Kill() {
