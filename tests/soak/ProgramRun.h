@@ -84,6 +84,20 @@ struct ProgramRun {
         << "waiting for \"" << expect << "\"" << Screen();
   }
 
+  // Presses a key that moves a highlight onto `text` (already on the screen)
+  // and waits until that text looks different.
+  void KeyToHighlight(const std::string& bytes, const std::string& text) {
+    auto [row, col] = program->Screen().Find(text);
+    ASSERT_GE(row, 0) << "\"" << text << "\" is not on the screen" << Screen();
+    const std::uint32_t before = program->Screen().Look(row, col);
+    program->Send(bytes);
+    auto start = std::chrono::steady_clock::now();
+    while (program->Screen().Look(row, col) == before) {
+      ASSERT_LT(Since(start), kTimeout) << "\"" << text << "\" was never highlighted" << Screen();
+      program->Pump(0.02);
+    }
+  }
+
   void MenuTo(int item) {
     while (menuItem < item) {
       ++menuItem;

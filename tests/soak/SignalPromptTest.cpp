@@ -110,7 +110,7 @@ const std::vector<Prompt>& Prompts() {
        [](ProgramRun& r) {
          ASSERT_NO_FATAL_FAILURE(r.MenuTo(7));
          ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Begin Sort"));
-         ASSERT_NO_FATAL_FAILURE(r.Key("\x1b[B", "Sort Field Setup"));
+         ASSERT_NO_FATAL_FAILURE(r.KeyToHighlight("\x1b[B", "Sort Field Setup"));
          ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Artist First Name"));
        }},
       {"new data file name",
@@ -129,13 +129,18 @@ const std::vector<Prompt>& Prompts() {
   return prompts;
 }
 
+constexpr int kCtrlC = -1;
+
 struct Case {
   std::size_t prompt;
-  int signal;  // 0: the terminal is hung up instead
+  int signal;  // 0: the terminal is hung up instead; kCtrlC: Ctrl+C is typed
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << Prompts()[c.prompt].name << " / " << (c.signal != 0 ? strsignal(c.signal) : "hang-up");
+  *os << Prompts()[c.prompt].name << " / "
+      << (c.signal > 0         ? strsignal(c.signal)
+          : c.signal == kCtrlC ? "Ctrl+C"
+                               : "hang-up");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -144,6 +149,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   const char* how = info.param.signal == SIGTERM  ? "SIGTERM"
                     : info.param.signal == SIGHUP ? "SIGHUP"
+                    : info.param.signal == SIGINT ? "SIGINT"
+                    : info.param.signal == kCtrlC ? "Ctrl_C"
                                                   : "hang_up";
   return name + "_" + how;
 }
@@ -165,14 +172,17 @@ TEST_P(SignalPromptTest, EndsInOrderAndLeavesTheFiles) {
   const auto before = Snapshot(run);
   const std::size_t outputBefore = run.program->Output().size();
 
-  if (sig != 0) {
+  if (sig > 0) {
     run.program->Signal(sig);
+  } else if (sig == kCtrlC) {
+    // In raw mode Ctrl+C is a key, and it ends the program as SIGINT would.
+    run.program->Send("\x03");
   } else {
     run.program->HangUp();
   }
   auto end = run.program->WaitForExit(kTimeout);
   ASSERT_TRUE(end.has_value()) << prompt.name << ": the program did not end" << run.Screen();
-  const int expected = 128 + (sig != 0 ? sig : SIGHUP);
+  const int expected = 128 + (sig > 0 ? sig : sig == kCtrlC ? SIGINT : SIGHUP);
   EXPECT_TRUE(end->exited) << prompt.name << ": killed by signal " << end->signal;
   EXPECT_EQ(end->status, expected) << prompt.name;
   EXPECT_EQ(Snapshot(run), before)
@@ -197,9 +207,11 @@ std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (std::size_t p = 0; p < Prompts().size(); ++p)
     for (int sig : {SIGTERM, SIGHUP}) cases.push_back({p, sig});
-  // A hang-up at two prompts that hold a change not yet written.
-  cases.push_back({1, 0});
-  cases.push_back({5, 0});
+  // A hang-up, SIGINT and Ctrl+C at prompts that hold a change not yet
+  // written, and Ctrl+C at the questions.
+  for (int sig : {0, SIGINT, kCtrlC})
+    for (std::size_t p : {1, 2, 3, 5}) cases.push_back({p, sig});
+  for (std::size_t p : {0, 8, 9}) cases.push_back({p, kCtrlC});
   return cases;
 }
 

@@ -62,16 +62,70 @@ PtyScreen::PtyScreen(int rows, int cols)
     : rows_(rows),
       cols_(cols),
       cells_(static_cast<std::size_t>(rows * cols), U' '),
+      looks_(static_cast<std::size_t>(rows * cols), 0),
       bottom_(rows - 1) {}
 
+// The pen as one number: foreground in bits 0-8 (256: the terminal's own),
+// background in bits 9-17, then bold, blink and reverse.
+void PtyScreen::Sgr() {
+  std::vector<int> p = Numbers(params_);
+  if (p.empty()) p.push_back(0);
+  std::uint32_t fg = pen_ & 0x1FF, bg = (pen_ >> 9) & 0x1FF, flags = pen_ >> 18;
+  if (pen_ == 0) fg = bg = 256;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    int n = p[i];
+    if (n == 0) {
+      fg = bg = 256;
+      flags = 0;
+    } else if (n == 1) {
+      flags |= 1;
+    } else if (n == 5) {
+      flags |= 2;
+    } else if (n == 7) {
+      flags |= 4;
+    } else if (n == 22) {
+      flags &= ~1u;
+    } else if (n == 25) {
+      flags &= ~2u;
+    } else if (n == 27) {
+      flags &= ~4u;
+    } else if (n >= 30 && n <= 37) {
+      fg = static_cast<std::uint32_t>(n - 30);
+    } else if (n == 39) {
+      fg = 256;
+    } else if (n >= 40 && n <= 47) {
+      bg = static_cast<std::uint32_t>(n - 40);
+    } else if (n == 49) {
+      bg = 256;
+    } else if (n >= 90 && n <= 97) {
+      fg = static_cast<std::uint32_t>(n - 90 + 8);
+    } else if (n >= 100 && n <= 107) {
+      bg = static_cast<std::uint32_t>(n - 100 + 8);
+    } else if ((n == 38 || n == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      (n == 38 ? fg : bg) = static_cast<std::uint32_t>(p[i + 2] & 0xFF);
+      i += 2;
+    }
+  }
+  pen_ = fg | (bg << 9) | (flags << 18);
+}
+
+void PtyScreen::Move(int fromRow, int fromCol, int toRow, int toCol) {
+  Cell(toRow, toCol) = Cell(fromRow, fromCol);
+  looks_[static_cast<std::size_t>(toRow * cols_ + toCol)] =
+      looks_[static_cast<std::size_t>(fromRow * cols_ + fromCol)];
+}
+
 void PtyScreen::ClearRow(int r, int from, int to) {
-  for (int c = std::max(0, from); c < std::min(cols_, to); ++c) Cell(r, c) = U' ';
+  for (int c = std::max(0, from); c < std::min(cols_, to); ++c) {
+    Cell(r, c) = U' ';
+    looks_[static_cast<std::size_t>(r * cols_ + c)] = pen_;
+  }
 }
 
 void PtyScreen::ScrollUp(int top, int bottom, int n) {
   for (int k = 0; k < n; ++k) {
     for (int r = top; r < bottom; ++r)
-      for (int c = 0; c < cols_; ++c) Cell(r, c) = Cell(r + 1, c);
+      for (int c = 0; c < cols_; ++c) Move(r + 1, c, r, c);
     ClearRow(bottom, 0, cols_);
   }
 }
@@ -79,7 +133,7 @@ void PtyScreen::ScrollUp(int top, int bottom, int n) {
 void PtyScreen::ScrollDown(int top, int bottom, int n) {
   for (int k = 0; k < n; ++k) {
     for (int r = bottom; r > top; --r)
-      for (int c = 0; c < cols_; ++c) Cell(r, c) = Cell(r - 1, c);
+      for (int c = 0; c < cols_; ++c) Move(r - 1, c, r, c);
     ClearRow(top, 0, cols_);
   }
 }
@@ -99,6 +153,7 @@ void PtyScreen::Put(char32_t ch) {
     wrapPending_ = false;
   }
   Cell(row_, col_) = ch;
+  looks_[static_cast<std::size_t>(row_ * cols_ + col_)] = pen_;
   last_ = ch;
   if (col_ == cols_ - 1) {
     wrapPending_ = true;
@@ -134,6 +189,8 @@ void PtyScreen::Escape(char final) {
       break;
     case 'c':
       std::fill(cells_.begin(), cells_.end(), U' ');
+      std::fill(looks_.begin(), looks_.end(), 0);
+      pen_ = 0;
       row_ = col_ = 0;
       top_ = 0;
       bottom_ = rows_ - 1;
@@ -235,13 +292,24 @@ void PtyScreen::Csi(char final) {
       break;
     case 'P': {
       int n = std::min(arg(0, 1), cols_ - col_);
-      for (int c = col_; c < cols_; ++c) Cell(row_, c) = c + n < cols_ ? Cell(row_, c + n) : U' ';
+      for (int c = col_; c < cols_; ++c) {
+        if (c + n < cols_) {
+          Move(row_, c + n, row_, c);
+        } else {
+          ClearRow(row_, c, c + 1);
+        }
+      }
       break;
     }
     case '@': {
       int n = std::min(arg(0, 1), cols_ - col_);
-      for (int c = cols_ - 1; c >= col_; --c)
-        Cell(row_, c) = c - n >= col_ ? Cell(row_, c - n) : U' ';
+      for (int c = cols_ - 1; c >= col_; --c) {
+        if (c - n >= col_) {
+          Move(row_, c - n, row_, c);
+        } else {
+          ClearRow(row_, c, c + 1);
+        }
+      }
       break;
     }
     case 'L':
@@ -255,6 +323,9 @@ void PtyScreen::Csi(char final) {
       break;
     case 'T':
       ScrollDown(top_, bottom_, arg(0, 1));
+      break;
+    case 'm':
+      Sgr();
       break;
     case 'r':
       top_ = std::clamp(arg(0, 1) - 1, 0, rows_ - 1);
@@ -349,6 +420,19 @@ std::string PtyScreen::Row(int r) const {
   for (int c = 0; c < cols_; ++c) AppendUtf8(out, cells_[static_cast<std::size_t>(r * cols_ + c)]);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+std::pair<int, int> PtyScreen::Find(const std::string& utf8) const {
+  for (int r = 0; r < rows_; ++r) {
+    std::string row = Row(r);
+    std::size_t at = row.find(utf8);
+    if (at == std::string::npos) continue;
+    int col = 0;
+    for (std::size_t i = 0; i < at; ++i)
+      if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++col;
+    return {r, col};
+  }
+  return {-1, -1};
 }
 
 bool PtyScreen::Has(const std::string& utf8) const {

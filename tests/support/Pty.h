@@ -6,6 +6,8 @@
 // stay available too, for checks on how the terminal was left.
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,6 +40,11 @@ class PtyScreen {
   // Row r from 0, as UTF-8, trailing blanks removed.
   std::string Row(int r) const;
   bool Has(const std::string& utf8) const;
+  // Where a text first shows: row and column from 0 (cells), or {-1, -1}.
+  std::pair<int, int> Find(const std::string& utf8) const;
+  // The look of a cell (colours, bold, blink, reverse) as one number: two
+  // cells look alike when their numbers are equal.
+  std::uint32_t Look(int r, int c) const { return looks_[static_cast<std::size_t>(r * cols_ + c)]; }
   std::string Dump() const;
   bool AlternateScreen() const { return alternate_; }
 
@@ -49,10 +56,14 @@ class PtyScreen {
   void Csi(char final);
   void Escape(char final);
   void ClearRow(int r, int from, int to);  // columns from..to-1
+  void Sgr();
+  void Move(int fromRow, int fromCol, int toRow, int toCol);
   char32_t& Cell(int r, int c) { return cells_[static_cast<std::size_t>(r * cols_ + c)]; }
 
   int rows_, cols_;
   std::vector<char32_t> cells_;
+  std::vector<std::uint32_t> looks_;
+  std::uint32_t pen_ = 0;
   int row_ = 0, col_ = 0;
   bool wrapPending_ = false;
   int top_ = 0, bottom_;
