@@ -431,6 +431,28 @@ TEST(StrangeRecords, PrintedRawToAFilePrinter) {
   EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
 }
 
+// A report line: the trimmed first 18 characters of both names, full stops
+// to 40 characters, the trimmed first 39 characters of the title.
+std::string ReportLine(const std::string& rec) {
+  std::string name = TrimSpaces(Field(rec, 0, 18)) + " " + TrimSpaces(Field(rec, 36, 18));
+  name.resize(40, '.');
+  return name + TrimSpaces(Field(rec, 72, 39));
+}
+
+TEST(StrangeRecords, WrittenRawToTheReportFile) {
+  const auto records = StrangeRecords();
+  test::TempDir diskette;
+  test::ScopedEnv a{"VELM_DRIVE_A", diskette.Path()};
+  test::ScopedEnv b{"VELM_DRIVE_B", std::nullopt};
+  Session s;
+  s.WriteFile("VELM.DAT", Joined(records));
+  ASSERT_EQ(s.Run("Enter Down Down Down Down Enter Down Enter a Enter Esc Y"), 0) << s.ScreenDump();
+  std::string expected;
+  for (const auto& r : records) expected += ReportLine(r) + "\r\n";
+  EXPECT_EQ(test::ReadHostFile(diskette.Join("REPORT.DAT")), expected);
+  EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
+}
+
 // Five discs, each with "Moon" in another of the five searchable places.
 std::vector<CdRecord> MoonRecords() {
   return {test::MakeRecord("Moon", "Hill", "Blue", "rock"),
