@@ -6,6 +6,7 @@
 #include "platform/Dos.h"
 #include "platform/Drives.h"
 #include "platform/Errors.h"
+#include "platform/FileGuards.h"
 #include "platform/FixedText.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
@@ -70,34 +71,6 @@ class BackHome {
   bool done_ = false;
 };
 
-// The half-written report goes away if anything fails before it is complete.
-class TempReport {
- public:
-  explicit TempReport(std::string name) : name_(std::move(name)) {}
-  ~TempReport() {
-    if (kept_) return;
-    try {
-      if (fileNumber_ != 0 && FileIsOpen(fileNumber_)) CloseFile(fileNumber_);
-    } catch (const RunTimeError&) {
-    }
-    try {
-      if (FileExists(name_)) DeleteFile(name_);
-    } catch (const RunTimeError&) {
-    }
-  }
-  TempReport(const TempReport&) = delete;
-  TempReport& operator=(const TempReport&) = delete;
-
-  int Open() { return fileNumber_ = OpenTextOutput(name_); }
-  void Kept() { kept_ = true; }
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-  int fileNumber_ = 0;
-  bool kept_ = false;
-};
-
 // Lines go to the disk in blocks rather than one write a line.
 class LineBlock {
  public:
@@ -154,20 +127,18 @@ void WriteReport(char programDrive, const std::string& programDir) {
       Fail(kPermissionDenied, Where::current(), "OpenReport");
   }
 
-  TempReport temp(InDirectory(here, kReportTempName));
-  int out = temp.Open();
-  LineBlock lines(out);
+  // The half-written report goes away if anything fails before it is complete.
+  const std::string tempName = InDirectory(here, kReportTempName);
+  ReplacementFile temp(tempName, OpenTextOutput(tempName));
+  LineBlock lines(temp.Number());
   const std::int32_t count = RecordCountOf(data);
   for (std::int32_t i = 1; i <= count; ++i) {
     GetRecord(data, i, &Rec);
     lines.Add(ReportLine(Rec));
   }
   lines.Write();
-  FlushFile(out);
   CloseFile(data);
-  CloseFile(out);
-  ReplaceFile(temp.Name(), report);
-  temp.Kept();
+  temp.Put(report);
 }
 
 // Asks where the missing directory should come from; true for Y.

@@ -1,8 +1,8 @@
 #include "sort/SortSettings.h"
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "records/Settings.h"
-#include "sort/ReplacementFile.h"
 
 namespace velm {
 
