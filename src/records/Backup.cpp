@@ -1,4 +1,4 @@
-#include "sort/Backup.h"
+#include "records/Backup.h"
 
 #include <algorithm>
 #include <source_location>
