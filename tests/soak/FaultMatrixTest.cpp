@@ -111,6 +111,14 @@ std::vector<FaultCase> Cases() {
   };
 }
 
+// Drive A: is a fresh directory, and the printer a file on it.
+struct DriveWithPrinter {
+  DriveWithPrinter() { test::WriteHostFile(drive.Join("printer.out"), ""); }
+  test::TempDir drive;
+  test::ScopedEnv a{"VELM_DRIVE_A", drive.Path()};
+  test::ScopedEnv p{"VELM_PRINTER", drive.Join("printer.out")};
+};
+
 TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
   int injected = 0;
   for (const FaultCase& c : Cases()) {
@@ -120,16 +128,13 @@ TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
     long steps = 0;
     {
       Session s;
-      test::TempDir drive;
-      test::WriteHostFile(drive.Join("printer.out"), "");
-      test::ScopedEnv a("VELM_DRIVE_A", drive.Path());
-      test::ScopedEnv p("VELM_PRINTER", drive.Join("printer.out"));
+      DriveWithPrinter onA;
       c.fixture(s);
-      before = Snapshot(s, drive, c.files);
+      before = Snapshot(s, onA.drive, c.files);
       Faults() = {};
       ASSERT_EQ(s.Run(c.script), 0) << s.ScreenDump();
       steps = Faults().steps;
-      after = Snapshot(s, drive, c.files);
+      after = Snapshot(s, onA.drive, c.files);
       ASSERT_NE(before[c.changed], after[c.changed]) << "the script did not make the change";
     }
     ASSERT_GT(steps, 0);
@@ -143,10 +148,7 @@ TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
         SCOPED_TRACE("failing step " + std::to_string(k) + " of " + std::to_string(steps) +
                      " with errno " + std::to_string(failure.error));
         Session s;
-        test::TempDir drive;
-        test::WriteHostFile(drive.Join("printer.out"), "");
-        test::ScopedEnv a("VELM_DRIVE_A", drive.Path());
-        test::ScopedEnv p("VELM_PRINTER", drive.Join("printer.out"));
+        DriveWithPrinter onA;
         c.fixture(s);
         Faults() = {};
         Faults().failAt = k;
@@ -158,7 +160,7 @@ TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
         EXPECT_NE(s.console.echoed.find(failure.line), std::string::npos) << s.console.echoed;
         EXPECT_NE(s.console.echoed.find("Please call Quillon with this information."),
                   std::string::npos);
-        auto now = Snapshot(s, drive, c.files);
+        auto now = Snapshot(s, onA.drive, c.files);
         for (const auto& f : c.files)
           EXPECT_TRUE(now[f] == before[f] || now[f] == after[f])
               << f << " is neither before nor after";
