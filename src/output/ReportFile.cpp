@@ -27,10 +27,6 @@ constexpr const char* kReportName = "REPORT.DAT";
 constexpr const char* kReportTempName = "REPORT.~QN";
 const std::string kEscKey(1, kEsc);
 
-std::string Leading(const char* field, std::size_t fieldSize, std::size_t count) {
-  return TrimRight(std::string_view(field, std::min(count, fieldSize)));
-}
-
 // A name in a directory given with its drive ("A:\" or "A:\NEW\SUB").
 std::string InDirectory(const std::string& directory, const std::string& name) {
   if (!directory.empty() && directory.back() == '\\') return directory + name;
@@ -175,11 +171,10 @@ std::string PathCharacters() {
 }
 
 std::string ReportLine(const CdRecord& rec) {
-  std::string name = Leading(rec.FirstName, sizeof rec.FirstName, 18) + " " +
-                     Leading(rec.LastName, sizeof rec.LastName, 18);
+  std::string name = Leading(rec.FirstName, 18) + " " + Leading(rec.LastName, 18);
   std::string line = name;
   line.append(40 - name.size(), '.');
-  line += Leading(rec.Title, sizeof rec.Title, 39);
+  line += Leading(rec.Title, 39);
   return line;
 }
 
