@@ -16,13 +16,6 @@ namespace velm {
 namespace dos {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 // * matches any run of characters, ? any one, without regard to case.
 bool GlobMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
