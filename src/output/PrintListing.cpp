@@ -17,11 +17,6 @@ namespace velm {
 
 namespace {
 
-// The leading part of a fixed field, without its trailing spaces.
-std::string Leading(const char* field, std::size_t fieldSize, std::size_t count) {
-  return TrimRight(std::string_view(field, std::min(count, fieldSize)));
-}
-
 // Tells the user the printer does not answer; true when they want to retry.
 bool RetryPrinter() {
   ScreenStore(2, 0);
@@ -39,11 +34,10 @@ bool RetryPrinter() {
 }  // namespace
 
 std::string ListingLine(const CdRecord& rec) {
-  std::string name = Leading(rec.FirstName, sizeof rec.FirstName, 15) + " " +
-                     Leading(rec.LastName, sizeof rec.LastName, 15);
+  std::string name = Leading(rec.FirstName, 15) + " " + Leading(rec.LastName, 15);
   std::string line = "     " + name;
   line.append(35 - name.size(), '.');
-  line += Leading(rec.Title, sizeof rec.Title, 39);
+  line += Leading(rec.Title, 39);
   return line;
 }
 

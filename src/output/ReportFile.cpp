@@ -6,6 +6,7 @@
 #include "platform/Dos.h"
 #include "platform/Drives.h"
 #include "platform/Errors.h"
+#include "platform/FileGuards.h"
 #include "platform/FixedText.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
@@ -25,10 +26,6 @@ constexpr const char* kReportName = "REPORT.DAT";
 // place only when it is complete.
 constexpr const char* kReportTempName = "REPORT.~QN";
 const std::string kEscKey(1, kEsc);
-
-std::string Leading(const char* field, std::size_t fieldSize, std::size_t count) {
-  return TrimRight(std::string_view(field, std::min(count, fieldSize)));
-}
 
 // A name in a directory given with its drive ("A:\" or "A:\NEW\SUB").
 std::string InDirectory(const std::string& directory, const std::string& name) {
@@ -68,34 +65,6 @@ class BackHome {
   char target_;
   bool targetToRoot_ = false;
   bool done_ = false;
-};
-
-// The half-written report goes away if anything fails before it is complete.
-class TempReport {
- public:
-  explicit TempReport(std::string name) : name_(std::move(name)) {}
-  ~TempReport() {
-    if (kept_) return;
-    try {
-      if (fileNumber_ != 0 && FileIsOpen(fileNumber_)) CloseFile(fileNumber_);
-    } catch (const RunTimeError&) {
-    }
-    try {
-      if (FileExists(name_)) DeleteFile(name_);
-    } catch (const RunTimeError&) {
-    }
-  }
-  TempReport(const TempReport&) = delete;
-  TempReport& operator=(const TempReport&) = delete;
-
-  int Open() { return fileNumber_ = OpenTextOutput(name_); }
-  void Kept() { kept_ = true; }
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-  int fileNumber_ = 0;
-  bool kept_ = false;
 };
 
 // Lines go to the disk in blocks rather than one write a line.
@@ -154,20 +123,18 @@ void WriteReport(char programDrive, const std::string& programDir) {
       Fail(kPermissionDenied, Where::current(), "OpenReport");
   }
 
-  TempReport temp(InDirectory(here, kReportTempName));
-  int out = temp.Open();
-  LineBlock lines(out);
+  // The half-written report goes away if anything fails before it is complete.
+  const std::string tempName = InDirectory(here, kReportTempName);
+  ReplacementFile temp(tempName, OpenTextOutput(tempName));
+  LineBlock lines(temp.Number());
   const std::int32_t count = RecordCountOf(data);
   for (std::int32_t i = 1; i <= count; ++i) {
     GetRecord(data, i, &Rec);
     lines.Add(ReportLine(Rec));
   }
   lines.Write();
-  FlushFile(out);
   CloseFile(data);
-  CloseFile(out);
-  ReplaceFile(temp.Name(), report);
-  temp.Kept();
+  temp.Put(report);
 }
 
 // Asks where the missing directory should come from; true for Y.
@@ -204,11 +171,10 @@ std::string PathCharacters() {
 }
 
 std::string ReportLine(const CdRecord& rec) {
-  std::string name = Leading(rec.FirstName, sizeof rec.FirstName, 18) + " " +
-                     Leading(rec.LastName, sizeof rec.LastName, 18);
+  std::string name = Leading(rec.FirstName, 18) + " " + Leading(rec.LastName, 18);
   std::string line = name;
   line.append(40 - name.size(), '.');
-  line += Leading(rec.Title, sizeof rec.Title, 39);
+  line += Leading(rec.Title, 39);
   return line;
 }
 

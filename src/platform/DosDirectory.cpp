@@ -16,13 +16,6 @@ namespace velm {
 namespace dos {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 // * matches any run of characters, ? any one, without regard to case.
 bool GlobMatch(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
@@ -121,6 +114,23 @@ int FlushDirectory(const std::string& path) {
   return err;
 }
 
+// The two names of a move (a rename or a replace): the source must be there,
+// a link counting as itself, and so must the directory the target goes in.
+struct Move {
+  HostName source;
+  HostName target;
+  struct stat st;
+};
+Move ResolveMove(const std::string& from, const std::string& to, const Where& where,
+                 std::string_view operation) {
+  Move move{ResolveOrFail(from, where, operation), ResolveOrFail(to, where, operation), {}};
+  if (::lstat(move.source.path.c_str(), &move.st) != 0) {
+    FailErrno(errno, move.source, where, operation);
+  }
+  if (!move.target.parentFound) Fail(kPathNotFound, where, operation);
+  return move;
+}
+
 }  // namespace
 }  // namespace dos
 
@@ -178,11 +188,7 @@ void DeleteFile(const std::string& dosName, Where where) {
 }
 
 void RenameFile(const std::string& from, const std::string& to, Where where) {
-  HostName source = ResolveOrFail(from, where, "RenameFile");
-  HostName target = ResolveOrFail(to, where, "RenameFile");
-  struct stat st;
-  if (::lstat(source.path.c_str(), &st) != 0) FailErrno(errno, source, where, "RenameFile");
-  if (!target.parentFound) Fail(kPathNotFound, where, "RenameFile");
+  auto [source, target, st] = ResolveMove(from, to, where, "RenameFile");
   struct stat existing;
   if (::lstat(target.path.c_str(), &existing) == 0) {
     // The same file under another case is a change of spelling, not a clash.
@@ -199,11 +205,7 @@ void RenameFile(const std::string& from, const std::string& to, Where where) {
 }
 
 void ReplaceFile(const std::string& from, const std::string& to, Where where) {
-  HostName source = ResolveOrFail(from, where, "ReplaceFile");
-  HostName target = ResolveOrFail(to, where, "ReplaceFile");
-  struct stat st;
-  if (::lstat(source.path.c_str(), &st) != 0) FailErrno(errno, source, where, "ReplaceFile");
-  if (!target.parentFound) Fail(kPathNotFound, where, "ReplaceFile");
+  auto [source, target, st] = ResolveMove(from, to, where, "ReplaceFile");
   struct stat old;
   if (target.found && ::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     // Replacing a read-only file is deleting it, which is refused; the new

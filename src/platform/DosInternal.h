@@ -46,6 +46,15 @@ void CountStep(FaultStep kind, const Where& where, std::string_view operation);
 // True when the host file's owner-write permission is clear: DOS read-only.
 bool OwnerReadOnly(unsigned mode);
 
+// ASCII upper case, for drive letters and names.
+inline char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+// Either slash separates the components of a name.
+inline bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
 // ASCII case folding for names.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 bool HasWildcard(std::string_view text);

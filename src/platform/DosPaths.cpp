@@ -31,12 +31,6 @@ DosState& State() {
   return state;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 bool IsDriveLetter(char c) {
   return Upper(c) >= 'A' && Upper(c) <= 'Z';
 }

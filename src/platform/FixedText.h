@@ -30,4 +30,13 @@ std::string Text(const char (&field)[N]) {
   return std::string(field, n);
 }
 
+// The first `count` bytes of the field (the whole field when it is shorter)
+// without their trailing spaces: a field cut to a column of a listing.
+template <std::size_t N>
+std::string Leading(const char (&field)[N], std::size_t count) {
+  std::size_t n = count < N ? count : N;
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return std::string(field, n);
+}
+
 }  // namespace velm

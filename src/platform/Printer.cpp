@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/Cp437.h"
+#include "platform/DosInternal.h"
 #include "platform/Errors.h"
 
 namespace velm {
@@ -120,6 +121,8 @@ void SendToDevice(const std::string& path, const std::string& bytes,
   struct stat st {};
   bool regularFile = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 
+  // The listing going out counts as one write step for the fault tests.
+  dos::CountStep(FaultStep::kWrite, where, "PrinterWrite");
   SigPipeHeld held;
   const char* p = bytes.data();
   std::size_t left = bytes.size();

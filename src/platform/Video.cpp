@@ -25,6 +25,17 @@ void ScrollUp() {
   }
 }
 
+// The cursor to the start of the next row; below the last row the screen
+// scrolls up one.
+void NextRow() {
+  gScreen.col = 1;
+  if (gScreen.row >= kScreenRows) {
+    ScrollUp();
+  } else {
+    ++gScreen.row;
+  }
+}
+
 void CheckPosition(int row, int col, const std::source_location& where, const char* op) {
   if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols)
     Fail(kIllegalFunctionCall, where, op);
@@ -88,14 +99,7 @@ void SetCurrentAttr(std::uint8_t attr) {
 
 void WriteText(const std::string& text) {
   for (char ch : text) {
-    if (gScreen.col >= kPastEnd) {
-      gScreen.col = 1;
-      if (gScreen.row >= kScreenRows) {
-        ScrollUp();
-      } else {
-        ++gScreen.row;
-      }
-    }
+    if (gScreen.col >= kPastEnd) NextRow();
     int i = ScreenMemory::Index(gScreen.row, gScreen.col);
     gScreen.cells[i] = static_cast<std::uint8_t>(ch);
     gScreen.cells[i + 1] = gScreen.attr;
@@ -105,12 +109,7 @@ void WriteText(const std::string& text) {
 }
 
 void NewLine() {
-  gScreen.col = 1;
-  if (gScreen.row >= kScreenRows) {
-    ScrollUp();
-  } else {
-    ++gScreen.row;
-  }
+  NextRow();
   if (gGivenBack && gConsole) gConsole->EchoNewLine();
 }
 

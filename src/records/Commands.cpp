@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "platform/Dos.h"
-#include "platform/Errors.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/PickList.h"
@@ -23,36 +22,6 @@ namespace velm {
 namespace {
 
 constexpr const char* kTempFile = "TEMP.~QN";
-
-// The half-written copy goes away on every way out before it has taken the
-// data file's place; the data file itself is never touched until then.
-class TempFileGuard {
- public:
-  TempFileGuard(std::string name, int fileNumber) : name_(std::move(name)), file_(fileNumber) {}
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  ~TempFileGuard() {
-    if (!armed_) return;
-    try {
-      if (FileIsOpen(file_)) CloseFile(file_);
-    } catch (const RunTimeError&) {
-      // The file number is free whatever the close said.
-    }
-    try {
-      if (FileExists(name_)) DeleteFile(name_);
-    } catch (const RunTimeError&) {
-      // The failure that brought us here is the one to report.
-    }
-  }
-  // The copy is closed: its number may serve another file now.
-  void Closed() { file_ = 0; }
-  void Release() { armed_ = false; }
-
- private:
-  std::string name_;
-  int file_;
-  bool armed_ = true;
-};
 
 // Records move in blocks of up to 960 (642 KB): the same bytes as one record
 // at a time, with a fraction of the requests, and a buffer that does not
@@ -78,30 +47,25 @@ void CopyRecords(int from, std::int32_t first, std::int32_t last, int to, std::i
 void RewriteWithout(int dataFile, std::int32_t skip) {
   const std::string dataName = DataFileName();
   const std::string tempName = DeleteTempName(dataName);
-  int temp = CreateRecordFile(tempName, kRecordLength);
-  TempFileGuard guard(tempName, temp);
+  // The half-written copy goes away on every way out before it has taken the
+  // data file's place; the data file itself is never touched until then.
+  ReplacementFile temp(tempName, CreateRecordFile(tempName, kRecordLength));
   if (IsColor) SetColor(15, 5);
   DrawBox(11, 13, 20, 60, 2, 1);
   CenterText(12, "Deleting Record");
   const std::int32_t count = RecordCountOf(dataFile);
   std::vector<CdRecord> block(std::clamp(count, 1, kBlockRecords));
   // A counted fragment reads with a zero-filled tail and is copied whole.
-  CopyRecords(dataFile, 1, skip - 1, temp, 1, block);
-  CopyRecords(dataFile, skip + 1, count, temp, skip, block);
-  FlushFile(temp);
-  CloseFile(temp);
-  guard.Closed();
+  CopyRecords(dataFile, 1, skip - 1, temp.Number(), 1, block);
+  CopyRecords(dataFile, skip + 1, count, temp.Number(), skip, block);
   CloseFile(dataFile);
-  ReplaceFile(tempName, dataName);
-  guard.Release();
+  temp.Put(dataName);
 }
 
 }  // namespace
 
 std::string DeleteTempName(const std::string& dataFileName) {
-  std::size_t cut = dataFileName.find_last_of("\\:");
-  std::string folder = cut == std::string::npos ? "" : dataFileName.substr(0, cut + 1);
-  return folder + kTempFile;
+  return DirectoryOf(dataFileName) + kTempFile;
 }
 
 void ListCommand() {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Settings.h"
-#include "search/FileCloser.h"
 #include "search/Globals.h"
 #include "search/SearchRun.h"
 #include "tui/Draw.h"
@@ -60,7 +60,7 @@ void DrawSetup() {
 void SearchMenu() {
   if (CheckEmpty() == 0) return;
   {
-    FileCloser settings(OpenSettings());
+    OpenFileGuard settings(OpenSettings());
     SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
     settings.Close();
   }
@@ -80,7 +80,7 @@ void SearchMenu() {
 
 void SearchSetup() {
   // The file stays open while the user chooses, so Enter only has to write.
-  FileCloser settings(OpenSettings());
+  OpenFileGuard settings(OpenSettings());
   SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
   int line = 1;
   ScreenStore(2, 0);

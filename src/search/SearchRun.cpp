@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordForm.h"
-#include "search/FileCloser.h"
 #include "search/Globals.h"
 #include "search/RecordMatch.h"
 #include "tui/Draw.h"
@@ -60,7 +60,7 @@ std::string ShowMatch() {
 
 // Walks the data file from its first record; returns how many matched.
 std::int32_t ScanDataFile(const std::string& phrase) {
-  FileCloser data(OpenDataFile(DataFileName(), kRecordLength));
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
   const std::int32_t count = RecordCountOf(data.Number());
   const std::uint8_t flags = SearchFlags;
   std::int32_t matches = 0;

@@ -6,6 +6,7 @@
 #include "shell/Shell.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
+#include "tui/PopupMenu.h"
 #include "tui/State.h"
 #include "tui/Text.h"
 
@@ -104,13 +105,8 @@ int MenuBox(const std::vector<std::string>& items, int style, int top, int left,
   int choice = 0;
   while (true) {
     for (int i = 1; i <= n; ++i) {
-      bool hi = i == MenuPos;
-      if (IsColor) {
-        SetColor(hi ? hiFg : fg, hi ? hiBg : bg);
-      } else {
-        SetColor(hi ? 0 : 7, hi ? 7 : 0);
-      }
-      PrintAt(top + i, left + 1, PadRight(items[i - 1], w));
+      DrawMenuItem(items[i - 1], static_cast<std::size_t>(w), i == MenuPos, top + i, left + 1,
+                   {fg, bg, hiFg, hiBg});
     }
     HelpPanel(MenuPos);
     std::string key = UpCaseKey(GetKey());

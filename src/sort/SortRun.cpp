@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/Settings.h"
 #include "sort/ExchangeOrder.h"
-#include "sort/ReplacementFile.h"
 #include "sort/SortSettings.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
@@ -144,7 +144,8 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   }
 
   const std::int64_t length = FileLength(source.Number());
-  ReplacementFile sorted(DirectoryOf(name) + kSortTempName, kRecordLength);
+  const std::string tempName = DirectoryOf(name) + kSortTempName;
+  ReplacementFile sorted(tempName, CreateRecordFile(tempName, kRecordLength));
   {
     // The places before the last go out a block at a time; the records are
     // read one by one from where they are now.

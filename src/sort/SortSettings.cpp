@@ -1,7 +1,8 @@
 #include "sort/SortSettings.h"
 
+#include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "records/Settings.h"
-#include "sort/ReplacementFile.h"
 
 namespace velm {
 
@@ -16,8 +17,11 @@ SortSettings ReadSortSettings() {
 
 void WriteSortSettings(const SortSettings& settings) {
   OpenFileGuard file(OpenSettings());
-  WriteSetting(file.Number(), kSortFieldRecord, settings.field);
-  WriteSetting(file.Number(), kSortOrderRecord, settings.order);
+  // Record 1, then record 2, in one write: a failure can never leave a new
+  // field with the old order.
+  const std::uint8_t both[2] = {settings.field, settings.order};
+  PutRecords(file.Number(), kSortFieldRecord, 2, both);
+  FlushFile(file.Number());
   file.Close();
 }
 

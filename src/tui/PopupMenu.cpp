@@ -25,13 +25,7 @@ int PopupMenu(const std::vector<std::string>& items, int style, int top, int lef
   int result = 0;
   while (true) {
     for (int i = 1; i <= n; ++i) {
-      bool hi = i == selection;
-      if (IsColor) {
-        SetColor(hi ? hiFg : fg, hi ? hiBg : bg);
-      } else {
-        SetColor(hi ? 0 : 7, hi ? 7 : 0);
-      }
-      PrintAt(top + i, left + 1, PadRight(items[i - 1], w));
+      DrawMenuItem(items[i - 1], w, i == selection, top + i, left + 1, {fg, bg, hiFg, hiBg});
       NewLine();
     }
     std::string key = UpCaseKey(GetKey());
@@ -49,6 +43,16 @@ int PopupMenu(const std::vector<std::string>& items, int style, int top, int lef
   }
   SetColor(7, 0);
   return result;
+}
+
+void DrawMenuItem(const std::string& item, std::size_t width, bool selected, int row, int col,
+                  const MenuColors& colors, std::source_location where) {
+  if (IsColor) {
+    SetColor(selected ? colors.hiFg : colors.fg, selected ? colors.hiBg : colors.bg);
+  } else {
+    SetColor(selected ? 0 : 7, selected ? 7 : 0);
+  }
+  PrintAt(row, col, PadRight(item, width), where);
 }
 
 }  // namespace velm

@@ -111,10 +111,8 @@ TEST_F(FilePrinter, ARecordCountOfZeroPrintsOnlyTheFrame) {
 }
 
 TEST_F(FilePrinter, ScreenAfterPrintingIsTheMainMenuAsBefore) {
-  Session before;
-  before.WriteRecords("VELM.DAT", Numbered(3));
-  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
-  ScreenImage menu = ReadScreenImage();
+  ScreenImage menu;
+  ASSERT_NO_FATAL_FAILURE(test::MainMenuAtPrint(Numbered(3), menu));
   Session s;
   s.WriteRecords("VELM.DAT", Numbered(3));
   ASSERT_EQ(s.Run(kToPrinter), kStillWaiting);
@@ -130,10 +128,8 @@ class MissingPrinter : public ::testing::Test {
 };
 
 TEST_F(MissingPrinter, DialogueThenAbortPrintsNothingAndCreatesNothing) {
-  Session before;
-  before.WriteRecords("VELM.DAT", Numbered(2));
-  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
-  ScreenImage menu = ReadScreenImage();
+  ScreenImage menu;
+  ASSERT_NO_FATAL_FAILURE(test::MainMenuAtPrint(Numbered(2), menu));
 
   Session s;
   s.WriteRecords("VELM.DAT", Numbered(2));
@@ -207,10 +203,8 @@ TEST(PrinterDevices, EscOnTheDestinationMenuAndAbortOutputPrintNothing) {
   std::string printer = spool.Join("printer.out");
   WriteHostFile(printer, "");
   ScopedEnv env{"VELM_PRINTER", printer};
-  Session before;
-  before.WriteRecords("VELM.DAT", Numbered(1));
-  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
-  ScreenImage menu = ReadScreenImage();
+  ScreenImage menu;
+  ASSERT_NO_FATAL_FAILURE(test::MainMenuAtPrint(Numbered(1), menu));
   for (const std::string keys : {" Esc", " Down Down Enter", " Up Enter"}) {
     SCOPED_TRACE(keys);
     Session s;

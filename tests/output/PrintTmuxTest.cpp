@@ -1,10 +1,8 @@
 // The Print command in a real terminal: the built program in tmux prints to
 // a file printer and writes a report onto a diskette directory.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "output/PrintListing.h"
@@ -18,7 +16,6 @@
 namespace velm {
 namespace {
 
-namespace fs = std::filesystem;
 using test::MakeRecord;
 using test::ReadHostFile;
 using test::RecordBytes;
@@ -64,10 +61,7 @@ std::string HelpMark(int item) {
 
 TEST(PrintInATerminal, ListingToAFilePrinterAndReportToADiskette) {
   VELM_REQUIRE_TMUX();
-  ASSERT_TRUE(fs::exists(VELM_BINARY)) << VELM_BINARY;
   TempDir program, diskette, spool;
-  fs::copy_file(VELM_BINARY, program.Join("velm"));
-  ::chmod(program.Join("velm").c_str(), 0755);
   const CdRecord ann = MakeRecord("Ann", "Lee", "Blue");
   const CdRecord cafe = MakeRecord("\x82mile", "Z\x94la", "Caf\x82");
   WriteHostFile(program.Join("VELM.DAT"), RecordBytes(ann) + RecordBytes(cafe));
@@ -75,9 +69,8 @@ TEST(PrintInATerminal, ListingToAFilePrinterAndReportToADiskette) {
   WriteHostFile(printer, "");
 
   TmuxOptions options;
-  options.directory = program.Path();
   options.env = {{"VELM_PRINTER", printer}, {"VELM_DRIVE_A", diskette.Path()}};
-  TmuxSession tmux({program.Join("velm")}, options);
+  TmuxSession tmux = test::StartProgramInTmux(program, options);
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
   tmux.SendKeys({"Enter"});

@@ -89,10 +89,8 @@ TEST_F(ReportFile, TheNextCommandWorksInTheProgramsDirectory) {
 }
 
 TEST_F(ReportFile, EscOnTheDrivePromptChangesNothing) {
-  Session before;
-  before.WriteRecords("VELM.DAT", {MakeRecord("Ann", "Lee", "Blue")});
-  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
-  ScreenImage menu = ReadScreenImage();
+  ScreenImage menu;
+  ASSERT_NO_FATAL_FAILURE(test::MainMenuAtPrint({MakeRecord("Ann", "Lee", "Blue")}, menu));
   ASSERT_EQ(Run("Esc"), kStillWaiting);
   EXPECT_EQ(ReadScreenImage(), menu);
   EXPECT_TRUE(FilesOnA().empty());
@@ -116,10 +114,8 @@ TEST_F(ReportFile, DrivePromptOffersTheDrivesThatExist) {
 TEST(ReportFileNoDrive, EmptyBracketsAndOnlyEscAccepted) {
   ScopedEnv a{"VELM_DRIVE_A", std::nullopt};
   ScopedEnv b{"VELM_DRIVE_B", std::nullopt};
-  Session before;
-  before.WriteRecords("VELM.DAT", {MakeRecord("Ann", "Lee", "Blue")});
-  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
-  ScreenImage menu = ReadScreenImage();
+  ScreenImage menu;
+  ASSERT_NO_FATAL_FAILURE(test::MainMenuAtPrint({MakeRecord("Ann", "Lee", "Blue")}, menu));
   Session s;
   s.WriteRecords("VELM.DAT", {MakeRecord("Ann", "Lee", "Blue")});
   ASSERT_EQ(s.Run(kToReportFile + " A B C Enter"), kStillWaiting);
@@ -187,10 +183,8 @@ TEST_F(ReportFile, MakePathCreatesOnlyWhatIsMissing) {
 }
 
 TEST_F(ReportFile, EscInThePathFieldAbandonsWhateverWasTyped) {
-  Session before;
-  before.WriteRecords("VELM.DAT", {MakeRecord("Ann", "Lee", "Blue")});
-  ASSERT_EQ(before.Run("Enter Down Down Down Down"), kStillWaiting);
-  ScreenImage menu = ReadScreenImage();
+  ScreenImage menu;
+  ASSERT_NO_FATAL_FAILURE(test::MainMenuAtPrint({MakeRecord("Ann", "Lee", "Blue")}, menu));
   ASSERT_EQ(Run("a \"\\NEW\" Esc"), kStillWaiting);
   EXPECT_TRUE(FilesOnA().empty());
   EXPECT_EQ(ReadScreenImage(), menu);

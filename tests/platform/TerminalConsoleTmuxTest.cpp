@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,30 +115,7 @@ bool HasSgr(const std::string& line, const std::string& text, int code) {
   std::size_t end = line.find(text);
   if (end == std::string::npos) return false;
   std::vector<int> active;
-  for (std::size_t i = 0; i < end; ++i) {
-    if (line[i] != '\x1b' || i + 1 >= end || line[i + 1] != '[') continue;
-    std::size_t m = line.find('m', i);
-    if (m == std::string::npos || m > end) break;
-    std::stringstream params(line.substr(i + 2, m - i - 2));
-    std::string p;
-    while (std::getline(params, p, ';')) {
-      int n = p.empty() ? 0 : std::stoi(p);
-      if (n == 0) {
-        active.clear();
-        continue;
-      }
-      auto kind = [](int c) {
-        return c >= 30 && c <= 39     ? 1
-               : c >= 90 && c <= 97   ? 1
-               : c >= 40 && c <= 49   ? 2
-               : c >= 100 && c <= 107 ? 2
-                                      : 0;
-      };
-      if (kind(n) != 0) std::erase_if(active, [&](int a) { return kind(a) == kind(n); });
-      active.push_back(n);
-    }
-    i = m;
-  }
+  test::ApplySgr(line.substr(0, end), active);
   return std::find(active.begin(), active.end(), code) != active.end();
 }
 

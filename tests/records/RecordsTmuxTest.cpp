@@ -1,8 +1,8 @@
 // Add a disc by typing in a real terminal, then find it with List.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -26,15 +26,10 @@ bool WaitForCursor(const test::TmuxSession& t, int row, int col) {
 
 TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   VELM_REQUIRE_TMUX();
-  ASSERT_TRUE(fs::exists(VELM_BINARY)) << "build the program first";
-  // The program runs only from its own directory.
   test::TempDir dir;
-  const std::string program = dir.Join("velm");
-  fs::copy_file(VELM_BINARY, program);
   test::TmuxOptions options;
-  options.directory = dir.Path();
   options.env = {{"LANG", "C.UTF-8"}};
-  test::TmuxSession t({program}, options);
+  test::TmuxSession t = test::StartProgramInTmux(dir, options);
   ASSERT_TRUE(t.Started());
   ASSERT_TRUE(t.WaitForText("Press any key to continue")) << t.Capture();
   t.SendKeys({"Enter"});

@@ -2,9 +2,7 @@
 // field set-up through the match display to the count.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "search/Globals.h"
 #include "support/Session.h"
@@ -19,40 +17,17 @@ namespace fs = std::filesystem;
 using test::MakeRecord;
 using test::RecordBytes;
 
-// What the user sees: the pane with its colours and the cursor.
-std::string Look(const test::TmuxSession& tmux) {
-  test::TmuxSession::Cursor c = tmux.CursorState();
-  return tmux.Capture(true) + "|" + std::to_string(c.row) + "," + std::to_string(c.col) +
-         (c.visible ? "+" : "-");
-}
-
-// Menus throw away keys typed ahead, as the user's PC did: each key is sent
-// once the answer to the one before it shows.
-void Press(test::TmuxSession& tmux, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    std::string before = Look(tmux);
-    tmux.SendKeys({key});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Look(tmux) == before && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
 TEST(SearchTmux, SetUpTheFieldsSearchAndCount) {
   VELM_REQUIRE_TMUX();
-  ASSERT_TRUE(fs::exists(VELM_BINARY)) << VELM_BINARY;
   test::TempDir dir;
-  // The program runs only from its own directory.
-  fs::copy_file(VELM_BINARY, dir.Join("velm"));
   test::WriteHostFile(dir.Join("VELM.DAT"),
                       RecordBytes(MakeRecord("Ann", "Lee", "Harvest Moon", "Folk")) +
                           RecordBytes(MakeRecord("Bob", "Ray", "Sunrise", "Moonbeam Pop")) +
                           RecordBytes(MakeRecord("Cyd", "Fox", "Moon Safari", "Electronic")));
 
   test::TmuxOptions options;
-  options.directory = dir.Path();
   options.env = {{"LANG", "C.UTF-8"}};
-  test::TmuxSession tmux({dir.Join("velm")}, options);
+  test::TmuxSession tmux = test::StartProgramInTmux(dir, options);
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
@@ -68,9 +43,9 @@ TEST(SearchTmux, SetUpTheFieldsSearchAndCount) {
   EXPECT_TRUE(fs::exists(dir.Join("VELM.CFG")));
 
   // Choose the title only and save it.
-  Press(tmux, {"Down", "Enter"});
+  test::PressOneAtATime(tmux, {"Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("<Search Field Setup>")) << tmux.Capture();
-  Press(tmux, {"Down", "Down", "Space"});
+  test::PressOneAtATime(tmux, {"Down", "Down", "Space"});
   ASSERT_TRUE(tmux.WaitForText("[*] CD Title")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("<Search Field Setup>")) << tmux.Capture();

@@ -33,33 +33,6 @@ const std::string kDeletePage = "DELETE A COMPACT DISC FROM DATA BASE";
 const std::string kQuitQuestion = "End program? (Y/N)";
 const std::string kBefore = "before-velm";
 
-// Applies the SGR sequences of `text` to the codes in force: a reset clears
-// them, a colour code replaces the earlier one of its kind.
-void ApplySgr(const std::string& text, std::vector<int>& active) {
-  auto kind = [](int c) {
-    if ((c >= 30 && c <= 39) || (c >= 90 && c <= 97)) return 1;
-    if ((c >= 40 && c <= 49) || (c >= 100 && c <= 107)) return 2;
-    return 0;
-  };
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '\x1b' || text[i + 1] != '[') continue;
-    std::size_t m = text.find('m', i);
-    if (m == std::string::npos) break;
-    std::stringstream params(text.substr(i + 2, m - i - 2));
-    std::string p;
-    while (std::getline(params, p, ';')) {
-      int n = p.empty() ? 0 : std::stoi(p);
-      if (n == 0) {
-        active.clear();
-        continue;
-      }
-      if (kind(n) != 0) std::erase_if(active, [&](int a) { return kind(a) == kind(n); });
-      active.push_back(n);
-    }
-    i = m;
-  }
-}
-
 // The SGR codes in force, sorted, where `text` first starts on row `row` of a
 // capture with escapes. The terminal's pen carries over from row to row, so
 // the rows above count too. {-1} when the text is not on the row.
@@ -69,8 +42,8 @@ std::vector<int> SgrAt(const std::vector<std::string>& lines, std::size_t row,
   std::size_t end = lines[row].find(text);
   if (end == std::string::npos) return {-1};
   std::vector<int> active;
-  for (std::size_t r = 0; r < row; ++r) ApplySgr(lines[r], active);
-  ApplySgr(lines[row].substr(0, end), active);
+  for (std::size_t r = 0; r < row; ++r) test::ApplySgr(lines[r], active);
+  test::ApplySgr(lines[row].substr(0, end), active);
   std::sort(active.begin(), active.end());
   return active;
 }
@@ -103,11 +76,7 @@ std::vector<int> ChildrenOf(int parent) {
 
 class ProgramTmuxTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    program_ = dir_.Join("velm");
-    fs::copy_file(VELM_BINARY, program_);
-    fs::permissions(program_, fs::perms::owner_all);
-  }
+  void SetUp() override { program_ = test::CopyProgramInto(dir_); }
 
   void TearDown() override { session_.reset(); }
 

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "platform/FixedText.h"
 #include "support/Session.h"
@@ -22,24 +20,6 @@ namespace fs = std::filesystem;
 using test::MakeRecord;
 using test::RecordBytes;
 
-std::string Look(const test::TmuxSession& tmux) {
-  test::TmuxSession::Cursor c = tmux.CursorState();
-  return tmux.Capture(true) + "|" + std::to_string(c.row) + "," + std::to_string(c.col) +
-         (c.visible ? "+" : "-");
-}
-
-// Menus throw away keys typed ahead: each key goes once the screen has
-// answered the one before it.
-void Press(test::TmuxSession& tmux, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    std::string before = Look(tmux);
-    tmux.SendKeys({key});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Look(tmux) == before && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
 std::vector<std::string> Titles(const std::string& bytes) {
   std::vector<std::string> titles;
   for (std::size_t off = 0; off + sizeof(CdRecord) <= bytes.size(); off += sizeof(CdRecord)) {
@@ -52,18 +32,15 @@ std::vector<std::string> Titles(const std::string& bytes) {
 
 TEST(SortTmux, SetUpSortAndQuitWithABackup) {
   VELM_REQUIRE_TMUX();
-  ASSERT_TRUE(fs::exists(VELM_BINARY)) << VELM_BINARY;
   test::TempDir dir;
-  fs::copy_file(VELM_BINARY, dir.Join("velm"));
   test::WriteHostFile(dir.Join("VELM.DAT"),
                       RecordBytes(MakeRecord("Ann", "Lee", "Blue Train", "Jazz")) +
                           RecordBytes(MakeRecord("Bob", "Ray", "Abbey Road", "Rock")) +
                           RecordBytes(MakeRecord("Cyd", "Fox", "Kind of Blue", "Jazz")));
 
   test::TmuxOptions options;
-  options.directory = dir.Path();
   options.env = {{"LANG", "C.UTF-8"}};
-  test::TmuxSession tmux({dir.Join("velm")}, options);
+  test::TmuxSession tmux = test::StartProgramInTmux(dir, options);
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
@@ -80,16 +57,16 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
   EXPECT_NE(tmux.Capture().find("Sort Field Setup ─→"), std::string::npos) << tmux.Capture();
 
   // Disc Title, Decending.
-  Press(tmux, {"Down", "Enter"});
+  test::PressOneAtATime(tmux, {"Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("<Sort Field>")) << tmux.Capture();
-  Press(tmux, {"Down", "Down", "Enter"});
+  test::PressOneAtATime(tmux, {"Down", "Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("<Sort Order>")) << tmux.Capture();
-  Press(tmux, {"Down", "Enter"});
+  test::PressOneAtATime(tmux, {"Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForTextGone("<Sort Order>")) << tmux.Capture();
   EXPECT_EQ(test::ReadHostFile(dir.Join("VELM.CFG")), std::string("\x03\x02", 2));
 
   // Sort Information shows the choice.
-  Press(tmux, {"Down", "Down", "Enter"});
+  test::PressOneAtATime(tmux, {"Down", "Down", "Enter"});
   ASSERT_TRUE(tmux.WaitForText("<Data Sort Configuration>")) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("Field:  Disc Title"), std::string::npos) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("Order:  Decending (Z to A)"), std::string::npos);
@@ -107,9 +84,9 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
             (std::vector<std::string>{"Kind of Blue", "Blue Train", "Abbey Road"}));
 
   // Quit: the sorted file is offered for a backup.
-  Press(tmux, {"Down"});
+  test::PressOneAtATime(tmux, {"Down"});
   ASSERT_TRUE(tmux.WaitForText("FILE SPECIFICATION")) << tmux.Capture();
-  Press(tmux, {"Down"});
+  test::PressOneAtATime(tmux, {"Down"});
   ASSERT_TRUE(tmux.WaitForText("TERMINATE PROGRAM EXECUTION")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
   ASSERT_TRUE(tmux.WaitForText("Would you like to backup the current data file first? (Y/N)"))

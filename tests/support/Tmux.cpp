@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 extern char** environ;
@@ -235,6 +236,64 @@ void TmuxSession::RecordOutput(const std::string& path) {
 
 void TmuxSession::StopRecording() {
   Tmux({"pipe-pane", "-t", "velm"});
+}
+
+std::string CopyProgramInto(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(VELM_BINARY))
+    throw std::runtime_error(std::string("build the program first: ") + VELM_BINARY);
+  const std::string program = dir.Join("velm");
+  fs::copy_file(VELM_BINARY, program);
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  return program;
+}
+
+TmuxSession StartProgramInTmux(const TempDir& dir, TmuxOptions options) {
+  const std::string program = CopyProgramInto(dir);
+  options.directory = dir.Path();
+  return TmuxSession({program}, std::move(options));
+}
+
+std::string PaneAndCursor(const TmuxSession& tmux) {
+  TmuxSession::Cursor c = tmux.CursorState();
+  return tmux.Capture(true) + "|" + std::to_string(c.row) + "," + std::to_string(c.col) +
+         (c.visible ? "+" : "-");
+}
+
+void PressOneAtATime(TmuxSession& tmux, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    std::string before = PaneAndCursor(tmux);
+    tmux.SendKeys({key});
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (PaneAndCursor(tmux) == before && Clock::now() < deadline)
+      std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void ApplySgr(const std::string& text, std::vector<int>& active) {
+  auto kind = [](int c) {
+    if ((c >= 30 && c <= 39) || (c >= 90 && c <= 97)) return 1;
+    if ((c >= 40 && c <= 49) || (c >= 100 && c <= 107)) return 2;
+    return 0;
+  };
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '\x1b' || text[i + 1] != '[') continue;
+    std::size_t m = text.find('m', i);
+    if (m == std::string::npos) break;
+    std::stringstream params(text.substr(i + 2, m - i - 2));
+    std::string p;
+    while (std::getline(params, p, ';')) {
+      int n = p.empty() ? 0 : std::stoi(p);
+      if (n == 0) {
+        active.clear();
+        continue;
+      }
+      if (kind(n) != 0) std::erase_if(active, [&](int a) { return kind(a) == kind(n); });
+      active.push_back(n);
+    }
+    i = m;
+  }
 }
 
 }  // namespace velm::test

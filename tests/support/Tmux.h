@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace velm::test {
 
 bool TmuxAvailable();
@@ -91,5 +93,26 @@ class TmuxSession {
 
 // Runs a program (argv, no shell) and returns its exit status and standard output.
 std::pair<int, std::string> RunProgram(const std::vector<std::string>& argv);
+
+// Copies the built program (VELM_BINARY) into the directory as "velm" and
+// returns the copy's path: the program runs only from its own directory.
+// Throws when the program has not been built.
+std::string CopyProgramInto(const TempDir& dir);
+
+// Starts a copy of the built program in a tmux pane, in the directory (which
+// becomes options.directory), so it finds its files there.
+TmuxSession StartProgramInTmux(const TempDir& dir, TmuxOptions options = {});
+
+// What the user sees: the pane with its colours, and the cursor.
+std::string PaneAndCursor(const TmuxSession& tmux);
+
+// Menus throw away keys typed ahead, as the user's PC did: each key is sent
+// once the screen has answered the one before it (or 5 seconds went by).
+void PressOneAtATime(TmuxSession& tmux, const std::vector<std::string>& keys);
+
+// Applies the SGR sequences of `text` to the codes in force: a reset clears
+// them, a colour code replaces the earlier one of its kind (foreground,
+// background).
+void ApplySgr(const std::string& text, std::vector<int>& active);
 
 }  // namespace velm::test

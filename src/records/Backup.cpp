@@ -1,4 +1,4 @@
-#include "sort/Backup.h"
+#include "records/Backup.h"
 
 #include <algorithm>
 #include <source_location>
@@ -6,11 +6,11 @@
 
 #include "platform/Dos.h"
 #include "platform/Errors.h"
+#include "platform/FileGuards.h"
 #include "platform/FixedText.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
-#include "sort/ReplacementFile.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/ScreenStore.h"
@@ -68,7 +68,8 @@ void BackupDataFile() {
   CenterText(12, "Backing up data file " + DataFileName() + " to " + BaseName() + ".BAK");
 
   OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
-  ReplacementFile copy(DirectoryOf(backup) + kBackupTempName, kRecordLength);
+  const std::string tempName = DirectoryOf(backup) + kBackupTempName;
+  ReplacementFile copy(tempName, CreateRecordFile(tempName, kRecordLength));
   const std::int32_t n = RecordCountOf(source.Number());
   // Record for record, a block at a time; Rec ends on the last record copied.
   std::vector<CdRecord> block(kBlockRecords);

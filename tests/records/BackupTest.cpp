@@ -8,8 +8,8 @@
 
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
+#include "records/Backup.h"
 #include "records/Record.h"
-#include "sort/Backup.h"
 #include "support/Session.h"
 
 namespace velm::test {
