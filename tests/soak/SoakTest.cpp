@@ -42,14 +42,17 @@ enum class Fixture {
   kFiveHundred,
   kReadOnly,
   kWithBackup,
+  kStrangeBytes,
+  kRandomFile,
+  kStrangeSettings,
   kCount
 };
 
 const char* FixtureName(Fixture f) {
-  static const char* names[] = {"no data file",       "empty",          "counted fragment",
-                                "uncounted fragment", "high bytes",     "1 record",
-                                "15 records",         "16 records",     "500 records",
-                                "read-only",          "existing backup"};
+  static const char* names[] = {
+      "no data file",    "empty",         "counted fragment", "uncounted fragment", "high bytes",
+      "1 record",        "15 records",    "16 records",       "500 records",        "read-only",
+      "existing backup", "strange bytes", "random file",      "strange settings"};
   return names[static_cast<int>(f)];
 }
 
@@ -96,6 +99,7 @@ struct Original {
   bool existed = false;
   std::vector<CdRecord> records;
   std::string backup;
+  std::string settings;  // VELM.CFG before the session ("" when none)
 };
 
 bool Printable(const char* p, std::size_t n) {
@@ -208,18 +212,28 @@ void CheckDataFile(const Session& s, const std::string& name, const Original& or
   }
 }
 
-void CheckSettings(const Session& s, const std::string& where) {
+void CheckSettings(const Session& s, const std::string& original, const std::string& where) {
   if (!s.Exists("VELM.CFG")) return;
   std::string cfg = s.ReadFile("VELM.CFG");
-  ASSERT_LE(cfg.size(), 3u) << where;
+  // Each byte is one the program writes, or the one that was there; the
+  // program never writes bits 5 to 7 of the search flags, nor past byte 3.
+  auto was = [&](std::size_t i) {
+    return i < original.size() ? static_cast<unsigned char>(original[i]) : -1;
+  };
+  ASSERT_LE(cfg.size(), std::max<std::size_t>(3, original.size())) << where;
   if (cfg.size() >= 1) {
-    EXPECT_LE(static_cast<unsigned char>(cfg[0]), 4) << where;
+    auto v = static_cast<unsigned char>(cfg[0]);
+    EXPECT_TRUE(v <= 4 || v == was(0)) << where;
   }
   if (cfg.size() >= 2) {
-    EXPECT_LE(static_cast<unsigned char>(cfg[1]), 2) << where;
+    auto v = static_cast<unsigned char>(cfg[1]);
+    EXPECT_TRUE(v <= 2 || v == was(1)) << where;
   }
   if (cfg.size() >= 3) {
-    EXPECT_EQ(static_cast<unsigned char>(cfg[2]) & 0xE0, 0) << where;
+    EXPECT_EQ(static_cast<unsigned char>(cfg[2]) & 0xE0, was(2) < 0 ? 0 : was(2) & 0xE0) << where;
+  }
+  if (cfg.size() > 3) {
+    EXPECT_EQ(cfg.substr(3), original.substr(3)) << where;
   }
 }
 
@@ -281,13 +295,45 @@ void RunOneSession(unsigned seed, int keys) {
     case Fixture::kWithBackup:
       orig.records = MakeRecords(4, rng, false);
       break;
+    case Fixture::kStrangeBytes: {
+      // Bytes the editor cannot type: 0, 255, control characters, line ends.
+      orig.records = MakeRecords(3, rng, true);
+      for (int k = 0; k < 3; ++k) {
+        CdRecord r;
+        auto* p = reinterpret_cast<unsigned char*>(&r);
+        for (std::size_t i = 0; i < sizeof r; ++i)
+          p[i] = static_cast<unsigned char>(k == 0 ? 0 : k == 1 ? 255 : i % 33);
+        orig.records.insert(orig.records.begin() + static_cast<std::ptrdiff_t>(rng() % 4), r);
+      }
+      break;
+    }
+    case Fixture::kRandomFile: {
+      // Random bytes of a random length: whole records and perhaps a fragment.
+      std::string bytes(rng() % 3000, '\0');
+      for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
+      for (std::size_t at = 0; at + sizeof(CdRecord) <= bytes.size(); at += sizeof(CdRecord)) {
+        CdRecord r;
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        orig.records.push_back(r);
+      }
+      orig.dataFile = bytes;
+      orig.existed = true;
+      break;
+    }
+    case Fixture::kStrangeSettings: {
+      orig.records = MakeRecords(15, rng, false);
+      orig.settings = std::string(rng() % 6, '\0');
+      for (char& c : orig.settings) c = static_cast<char>(rng() & 0xFF);
+      break;
+    }
     default:
       break;
   }
-  if (!orig.records.empty()) {
+  if (!orig.records.empty() && fixture != Fixture::kRandomFile) {
     orig.dataFile = Bytes(orig.records);
     orig.existed = true;
   }
+  if (fixture == Fixture::kStrangeSettings) s.WriteFile("VELM.CFG", orig.settings);
   if (orig.existed) s.WriteFile("VELM.DAT", orig.dataFile);
   if (fixture == Fixture::kReadOnly) chmod(s.Path("VELM.DAT").c_str(), 0444);
   if (fixture == Fixture::kWithBackup) {
@@ -342,7 +388,7 @@ void RunOneSession(unsigned seed, int keys) {
     EXPECT_TRUE(name == "printer.out" || UpCase(name) == "REPORT.DAT")
         << where << ": left behind on drive A: " << name;
   }
-  CheckSettings(s, where);
+  CheckSettings(s, orig.settings, where);
 }
 
 int EnvInt(const char* name, int fallback) {
