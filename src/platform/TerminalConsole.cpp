@@ -144,6 +144,7 @@ enum class Mode {
 struct TerminalConsole::State {
   Mode mode = Mode::kIdle;
   SCREEN* screen = nullptr;
+  struct sigaction stopBefore {};  // SIGTSTP as it was before curses began
   ColorDepth depth = ColorDepth::kNone;
   int probedColors = -1;  // terminfo colours, probed before curses starts
 
@@ -198,6 +199,10 @@ void TerminalConsole::State::Enter() {
     // A terminal that cannot place the cursor (TERM=dumb) would get the whole
     // screen as one smear of text; it is refused like an unknown one.
     if (!TerminfoPlacesCursor()) refuse();
+    // curses takes Ctrl+Z (SIGTSTP) for its own suspend and redraw when
+    // that is not taken; what was there before comes back when the screen
+    // goes (see the destructor).
+    sigaction(SIGTSTP, nullptr, &stopBefore);
     screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) refuse();
     set_term(screen);
@@ -390,8 +395,18 @@ TerminalConsole::TerminalConsole() : state_(std::make_unique<State>()) {}
 
 TerminalConsole::~TerminalConsole() {
   State& s = *state_;
+  // Once curses has given the terminal back, Ctrl+Z is a stop signal again,
+  // and curses' handler for it would redraw a screen that is half taken
+  // down. The program is ending: it is not stopped on the way.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (s.screen != nullptr) sigaction(SIGTSTP, &ignore, nullptr);
   if (s.mode == Mode::kActive) endwin();
-  if (s.screen != nullptr) delscreen(s.screen);
+  if (s.screen != nullptr) {
+    delscreen(s.screen);
+    sigaction(SIGTSTP, &s.stopBefore, nullptr);
+  }
   if (!s.echoHeld.empty()) WriteAll(STDOUT_FILENO, s.echoHeld);
 }
 

@@ -3,7 +3,10 @@
 // in a pseudo-terminal. Whatever comes, it keeps running (or ends the way a
 // key asked it to), never crashes or hangs, ends in order on SIGTERM and
 // gives the terminal back. F2 starts /bin/true instead of a shell, so no
-// random byte ever reaches a real shell; the printer is a file.
+// random byte ever reaches a real shell; the printer is a file. Ctrl+\ is
+// not sent: in the instant between the end of curses and the end of the
+// process the terminal is in its normal mode again, where that key quits
+// any program (with a core dump).
 //
 // Each round prints its seed; VELM_FUZZ_SEED=<seed> repeats one round, and
 // VELM_FUZZ_ROUNDS sets how many run (default 6).
@@ -71,10 +74,11 @@ const char* const kSequences[] = {"\x1b[A",
                                   "\xff",
                                   "\xc3",
                                   "\xe2\x82",
-                                  "\x1b" "1",
-                                  "\x1b" "0",
+                                  "\x1b"
+                                  "1",
+                                  "\x1b"
+                                  "0",
                                   "\x1a",
-                                  "\x1c",
                                   "\x1bY",
                                   "\x1b[?1;2c"};
 
@@ -118,6 +122,22 @@ std::set<std::string> RootFiles() {
   return names;
 }
 
+// After a crash: the core file (where the system writes one into the
+// program's directory) and what the program wrote are kept under /tmp.
+std::string KeepEvidence(const ProgramRun& run, unsigned seed) {
+  std::string keep = "/tmp/velm-fuzz-" + std::to_string(seed);
+  std::error_code ec;
+  std::filesystem::create_directories(keep, ec);
+  for (const auto& e : std::filesystem::directory_iterator(run.dir->Path(), ec)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("core", 0) == 0 || n == "velm")
+      std::filesystem::copy_file(e.path(), keep + "/" + n,
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+  }
+  test::WriteHostFile(keep + "/output", run.program->Output());
+  return " (kept in " + keep + ")";
+}
+
 TEST(TerminalFuzz, RandomInputNeverCrashesOrHangs) {
   std::random_device device;
   const std::set<std::string> rootBefore = RootFiles();
@@ -145,7 +165,8 @@ TEST(TerminalFuzz, RandomInputNeverCrashesOrHangs) {
         // Only a key may have ended it: Quit or Y to the quit question (0),
         // or a data file name through a missing directory, whose first use
         // ends in the fatal error (1).
-        ASSERT_TRUE(end->exited) << "killed by signal " << end->signal << run.Screen();
+        ASSERT_TRUE(end->exited) << "killed by signal " << end->signal << KeepEvidence(run, seed)
+                                 << run.Screen();
         ASSERT_TRUE(end->status == 0 || end->status == 1) << "status " << end->status;
         ended = true;
       }
@@ -159,7 +180,8 @@ TEST(TerminalFuzz, RandomInputNeverCrashesOrHangs) {
     run.program->Signal(SIGTERM);
     auto end = run.program->WaitForExit(kTimeout);
     ASSERT_TRUE(end.has_value()) << "no end after SIGTERM: the program hangs" << run.Screen();
-    ASSERT_TRUE(end->exited) << "killed by signal " << end->signal << run.Screen();
+    ASSERT_TRUE(end->exited) << "killed by signal " << end->signal << KeepEvidence(run, seed)
+                             << run.Screen();
     // SIGTERM, or an end a key asked for while the last keys were read.
     EXPECT_TRUE(end->status == 128 + SIGTERM || end->status == 0 || end->status == 1)
         << "status " << end->status;
