@@ -18,6 +18,7 @@
 
 #include "platform/Dos.h"
 #include "platform/Video.h"
+#include "records/DataFile.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 #include "tui/Text.h"
@@ -41,14 +42,17 @@ enum class Fixture {
   kFiveHundred,
   kReadOnly,
   kWithBackup,
+  kStrangeBytes,
+  kRandomFile,
+  kStrangeSettings,
   kCount
 };
 
 const char* FixtureName(Fixture f) {
-  static const char* names[] = {"no data file",       "empty",          "counted fragment",
-                                "uncounted fragment", "high bytes",     "1 record",
-                                "15 records",         "16 records",     "500 records",
-                                "read-only",          "existing backup"};
+  static const char* names[] = {
+      "no data file",    "empty",         "counted fragment", "uncounted fragment", "high bytes",
+      "1 record",        "15 records",    "16 records",       "500 records",        "read-only",
+      "existing backup", "strange bytes", "random file",      "strange settings"};
   return names[static_cast<int>(f)];
 }
 
@@ -88,11 +92,14 @@ std::string RandomKey(std::mt19937& rng) {
   return std::string(1, c);
 }
 
+int gMissingDirectoryEnds = 0;  // sessions ended by a name through a missing directory
+
 struct Original {
   std::string dataFile;  // bytes of VELM.DAT before the session ("" when none)
   bool existed = false;
   std::vector<CdRecord> records;
   std::string backup;
+  std::string settings;  // VELM.CFG before the session ("" when none)
 };
 
 bool Printable(const char* p, std::size_t n) {
@@ -103,13 +110,36 @@ bool Printable(const char* p, std::size_t n) {
   return true;
 }
 
-// Every field of a record is the same field of an original record, or text
-// typed in the editor (printable only).
+// The bytes of a field that the editor cannot type (outside 32 to 126), in order.
+std::string Untypable(const char* p, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    if (c < 32 || c > 126) out += p[i];
+  }
+  return out;
+}
+
+bool IsSubsequence(const std::string& part, const std::string& whole) {
+  std::size_t at = 0;
+  for (char c : whole)
+    if (at < part.size() && part[at] == c) ++at;
+  return at == part.size();
+}
+
+// Every field of a record is the same field of an original record, text
+// typed in the editor (printable only), or an original field edited: typing
+// and deleting leave its untypable bytes as they were, some perhaps gone, in
+// their order.
 bool FieldsAccountedFor(const CdRecord& r, const std::vector<CdRecord>& originals) {
   auto check = [&](const char* field, std::size_t offset, std::size_t width) {
     if (Printable(field, width)) return true;
-    for (const auto& o : originals)
-      if (std::memcmp(reinterpret_cast<const char*>(&o) + offset, field, width) == 0) return true;
+    const std::string kept = Untypable(field, width);
+    for (const auto& o : originals) {
+      const char* was = reinterpret_cast<const char*>(&o) + offset;
+      if (std::memcmp(was, field, width) == 0) return true;
+      if (IsSubsequence(kept, Untypable(was, width))) return true;
+    }
     return false;
   };
   const char* base = reinterpret_cast<const char*>(&r);
@@ -119,6 +149,33 @@ bool FieldsAccountedFor(const CdRecord& r, const std::vector<CdRecord>& original
   for (int k = 0; k < 20; ++k)
     if (!check(base + 169 + 25 * k, 169 + 25 * k, 25)) return false;
   return true;
+}
+
+// The fields of a record, the bytes outside 32 to 126 in hex, for failure messages.
+std::string Describe(const CdRecord& r) {
+  std::string out;
+  const char* base = reinterpret_cast<const char*>(&r);
+  auto field = [&](const char* label, std::size_t offset, std::size_t width) {
+    out += std::string(label) + ": \"";
+    for (std::size_t i = 0; i < width; ++i) {
+      auto c = static_cast<unsigned char>(base[offset + i]);
+      if (c >= 32 && c <= 126) {
+        out += static_cast<char>(c);
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+      }
+    }
+    out += "\"\n";
+  };
+  field("first", 0, 36);
+  field("last", 36, 36);
+  field("title", 72, 50);
+  field("category", 122, 47);
+  for (int k = 0; k < 20; ++k)
+    field(("song " + std::to_string(k + 1)).c_str(), 169 + 25 * static_cast<std::size_t>(k), 25);
+  return out;
 }
 
 void CheckDataFile(const Session& s, const std::string& name, const Original& orig,
@@ -150,22 +207,33 @@ void CheckDataFile(const Session& s, const std::string& name, const Original& or
     bool known = std::any_of(originals.begin(), originals.end(),
                              [&](const CdRecord& o) { return std::memcmp(&o, &r, sizeof r) == 0; });
     ASSERT_TRUE(known || FieldsAccountedFor(r, originals))
-        << where << ": record " << i + 1 << " of " << name << " is neither kept nor typed";
+        << where << ": record " << i + 1 << " of " << name << " is neither kept nor typed:\n"
+        << Describe(r);
   }
 }
 
-void CheckSettings(const Session& s, const std::string& where) {
+void CheckSettings(const Session& s, const std::string& original, const std::string& where) {
   if (!s.Exists("VELM.CFG")) return;
   std::string cfg = s.ReadFile("VELM.CFG");
-  ASSERT_LE(cfg.size(), 3u) << where;
+  // Each byte is one the program writes, or the one that was there; the
+  // program never writes bits 5 to 7 of the search flags, nor past byte 3.
+  auto was = [&](std::size_t i) {
+    return i < original.size() ? static_cast<unsigned char>(original[i]) : -1;
+  };
+  ASSERT_LE(cfg.size(), std::max<std::size_t>(3, original.size())) << where;
   if (cfg.size() >= 1) {
-    EXPECT_LE(static_cast<unsigned char>(cfg[0]), 4) << where;
+    auto v = static_cast<unsigned char>(cfg[0]);
+    EXPECT_TRUE(v <= 4 || v == was(0)) << where;
   }
   if (cfg.size() >= 2) {
-    EXPECT_LE(static_cast<unsigned char>(cfg[1]), 2) << where;
+    auto v = static_cast<unsigned char>(cfg[1]);
+    EXPECT_TRUE(v <= 2 || v == was(1)) << where;
   }
   if (cfg.size() >= 3) {
-    EXPECT_EQ(static_cast<unsigned char>(cfg[2]) & 0xE0, 0) << where;
+    EXPECT_EQ(static_cast<unsigned char>(cfg[2]) & 0xE0, was(2) < 0 ? 0 : was(2) & 0xE0) << where;
+  }
+  if (cfg.size() > 3) {
+    EXPECT_EQ(cfg.substr(3), original.substr(3)) << where;
   }
 }
 
@@ -227,13 +295,45 @@ void RunOneSession(unsigned seed, int keys) {
     case Fixture::kWithBackup:
       orig.records = MakeRecords(4, rng, false);
       break;
+    case Fixture::kStrangeBytes: {
+      // Bytes the editor cannot type: 0, 255, control characters, line ends.
+      orig.records = MakeRecords(3, rng, true);
+      for (int k = 0; k < 3; ++k) {
+        CdRecord r;
+        auto* p = reinterpret_cast<unsigned char*>(&r);
+        for (std::size_t i = 0; i < sizeof r; ++i)
+          p[i] = static_cast<unsigned char>(k == 0 ? 0 : k == 1 ? 255 : i % 33);
+        orig.records.insert(orig.records.begin() + static_cast<std::ptrdiff_t>(rng() % 4), r);
+      }
+      break;
+    }
+    case Fixture::kRandomFile: {
+      // Random bytes of a random length: whole records and perhaps a fragment.
+      std::string bytes(rng() % 3000, '\0');
+      for (char& c : bytes) c = static_cast<char>(rng() & 0xFF);
+      for (std::size_t at = 0; at + sizeof(CdRecord) <= bytes.size(); at += sizeof(CdRecord)) {
+        CdRecord r;
+        std::memcpy(&r, bytes.data() + at, sizeof r);
+        orig.records.push_back(r);
+      }
+      orig.dataFile = bytes;
+      orig.existed = true;
+      break;
+    }
+    case Fixture::kStrangeSettings: {
+      orig.records = MakeRecords(15, rng, false);
+      orig.settings = std::string(rng() % 6, '\0');
+      for (char& c : orig.settings) c = static_cast<char>(rng() & 0xFF);
+      break;
+    }
     default:
       break;
   }
-  if (!orig.records.empty()) {
+  if (!orig.records.empty() && fixture != Fixture::kRandomFile) {
     orig.dataFile = Bytes(orig.records);
     orig.existed = true;
   }
+  if (fixture == Fixture::kStrangeSettings) s.WriteFile("VELM.CFG", orig.settings);
   if (orig.existed) s.WriteFile("VELM.DAT", orig.dataFile);
   if (fixture == Fixture::kReadOnly) chmod(s.Path("VELM.DAT").c_str(), 0444);
   if (fixture == Fixture::kWithBackup) {
@@ -247,7 +347,28 @@ void RunOneSession(unsigned seed, int keys) {
   unsetenv("VELM_DRIVE_A");
   unsetenv("VELM_PRINTER");
 
-  ASSERT_TRUE(status == test::kStillWaiting || status == 0)
+  // The File command takes a name through a directory as it is typed; with
+  // no such directory, the first command that opens the data file ends in
+  // the fatal error "path not found" (76), as the program's rules say.
+  const std::string chosen = DataFileName();
+  const bool missingDirectory =
+      status == 1 && chosen.find('\\') != std::string::npos &&
+      s.console.echoed.find("FATAL ERROR: error#  76 ") != std::string::npos;
+  if (missingDirectory) ++gMissingDirectoryEnds;
+  // A name that starts with a backslash is at the root of drive C:, the
+  // host's root: what the session made there goes again.
+  if (!chosen.empty() && chosen[0] == '\\') {
+    std::string host = chosen;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    for (std::string path : {host, host.substr(0, host.rfind('.') + 1) + "BAK"}) {
+      if (test::HostExists(path)) {
+        std::printf("soak: %s made %s at the root of drive C:; removed\n", where.c_str(),
+                    path.c_str());
+        std::filesystem::remove(path);
+      }
+    }
+  }
+  ASSERT_TRUE(status == test::kStillWaiting || status == 0 || missingDirectory)
       << where << ": status " << status << "\n"
       << s.console.echoed << s.ScreenDump();
   for (const std::string& name : s.Files()) {
@@ -267,7 +388,7 @@ void RunOneSession(unsigned seed, int keys) {
     EXPECT_TRUE(name == "printer.out" || UpCase(name) == "REPORT.DAT")
         << where << ": left behind on drive A: " << name;
   }
-  CheckSettings(s, where);
+  CheckSettings(s, orig.settings, where);
 }
 
 int EnvInt(const char* name, int fallback) {
@@ -293,6 +414,8 @@ TEST(Soak, RandomKeysLeaveEveryFileWhole) {
       return;
     }
   }
+  std::printf("soak: %d sessions ended on a data file name through a missing directory\n",
+              gMissingDirectoryEnds);
 }
 
 }  // namespace
