@@ -71,7 +71,7 @@ constexpr int kAttrSystem = 4;
 constexpr int kAttrDirectory = 16;
 constexpr int kAttrArchive = 32;
 
-// DOS find-first: 0 when an entry matches the specification (a name that may
+// DOS find-first: 0 when an entry matches the pattern (a name that may
 // hold * and ? in its last component), otherwise
 //   3  path not found: the drive or a directory on the way is missing;
 //   18 no more files: the last component has a wildcard and nothing matches;
@@ -81,11 +81,11 @@ constexpr int kAttrArchive = 32;
 // Wildcards match without regard to case: * any run of characters, ? any one;
 // "*.*" matches every name and "NAME.*" also a NAME without an extension.
 // A plain name ending in backslashes, or the root itself, names that directory.
-int FindFirst(const std::string& spec, int attributes);
+int FindFirst(const std::string& pattern, int attributes);
 // Every matching name (last component only, as stored on disk), by the same
 // rule as FindFirst, sorted by the bytes of the names so the order is the same
 // on every host ("B.DAT" before "a.dat").
-std::vector<std::string> FindAll(const std::string& spec, int attributes);
+std::vector<std::string> FindAll(const std::string& pattern, int attributes);
 bool FileExists(const std::string& dosName);  // an ordinary file
 
 // --- attributes --------------------------------------------------------------

@@ -62,18 +62,18 @@ constexpr int kSearchPathNotFound = 3;
 constexpr int kSearchNoMoreFiles = 18;
 
 // The search behind FindFirst and FindAll; stops at the first match unless all.
-int Search(std::string_view spec, int attributes, bool all, std::vector<std::string>& names) {
-  const std::size_t drive = (spec.size() >= 2 && spec[1] == ':') ? 2 : 0;
+int Search(std::string_view wanted, int attributes, bool all, std::vector<std::string>& names) {
+  const std::size_t drive = (wanted.size() >= 2 && wanted[1] == ':') ? 2 : 0;
   // A directory written with a trailing backslash is that directory.
-  while (spec.size() > drive + 1 && IsSeparator(spec.back())) spec.remove_suffix(1);
+  while (wanted.size() > drive + 1 && IsSeparator(wanted.back())) wanted.remove_suffix(1);
   std::size_t last = drive;
-  for (std::size_t i = drive; i < spec.size(); ++i) {
-    if (IsSeparator(spec[i])) last = i + 1;
+  for (std::size_t i = drive; i < wanted.size(); ++i) {
+    if (IsSeparator(wanted[i])) last = i + 1;
   }
-  const std::string_view pattern = spec.substr(last);
+  const std::string_view pattern = wanted.substr(last);
 
   if (!HasWildcard(pattern)) {
-    HostName name = Resolve(spec);
+    HostName name = Resolve(wanted);
     if (name.error != 0) return kSearchPathNotFound;
     if (!name.found) return name.parentFound ? kSearchFileNotFound : kSearchPathNotFound;
     struct stat st;
@@ -84,7 +84,7 @@ int Search(std::string_view spec, int attributes, bool all, std::vector<std::str
     return kSearchFound;
   }
 
-  HostName directory = Resolve(spec.substr(0, last));
+  HostName directory = Resolve(wanted.substr(0, last));
   if (directory.error != 0 || !directory.found) return kSearchPathNotFound;
   std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.path.c_str()));
   if (!dir) return kSearchPathNotFound;
@@ -136,14 +136,14 @@ Move ResolveMove(const std::string& from, const std::string& to, const Where& wh
 
 using namespace dos;
 
-int FindFirst(const std::string& spec, int attributes) {
+int FindFirst(const std::string& wanted, int attributes) {
   std::vector<std::string> names;
-  return Search(spec, attributes, false, names);
+  return Search(wanted, attributes, false, names);
 }
 
-std::vector<std::string> FindAll(const std::string& spec, int attributes) {
+std::vector<std::string> FindAll(const std::string& wanted, int attributes) {
   std::vector<std::string> names;
-  Search(spec, attributes, true, names);
+  Search(wanted, attributes, true, names);
   return names;
 }
 

@@ -193,7 +193,7 @@ TEST_F(DosTest, FindFirstTellsFoundFileNotFoundPathNotFoundAndNoMoreFiles) {
   std::filesystem::create_directory(dir.Join("reports"));
   WriteHostFile(dir.Join("velm.dat"), "");
   struct Case {
-    std::string spec;
+    std::string pattern;
     int mask;
     int code;
   } cases[] = {
@@ -215,7 +215,7 @@ TEST_F(DosTest, FindFirstTellsFoundFileNotFoundPathNotFoundAndNoMoreFiles) {
       {"\\", kAttrDirectory, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindFirst(c.spec, c.mask), c.code) << c.spec << " mask " << c.mask;
+    EXPECT_EQ(FindFirst(c.pattern, c.mask), c.code) << c.pattern << " mask " << c.mask;
   }
 }
 
