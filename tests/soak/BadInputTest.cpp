@@ -694,6 +694,45 @@ TEST(StrangeDataFileNames, DirectoriesAndMissingDirectoriesEndInTheFatalError) {
   }
 }
 
+// A directory where the program puts a file of its own: the settings, the
+// backup, or one of the temporary files of Delete, the sort and the backup.
+// The command that needs that file ends in the fatal error (75, access
+// refused); the data file is whole, as before the command or after it.
+TEST(StrangeDataFileNames, ADirectoryInPlaceOfTheProgramsOwnFiles) {
+  const std::vector<CdRecord> records = {test::MakeRecord("Bob", "Lee", "Blue"),
+                                         test::MakeRecord("Ann", "Lee", "Red")};
+  struct Command {
+    const char* what;
+    std::string script;
+  } commands[] = {{"Delete and back up", "Enter Down Enter Enter d Esc Y Y Y"},
+                  {"Sort and back up", kToSortMenu + " Enter Y Esc Y Y Y"},
+                  {"Search", kToSearchMenu + " Enter a Enter x x x Esc Esc Y"}};
+  for (const char* dir : {"VELM.CFG", "VELM.BAK", "TEMP.~QN", "SORTTEMP.~QN", "BACKTEMP.~QN"}) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(dir) + " a directory, " + command.what);
+      Session s;
+      s.WriteRecords("VELM.DAT", records);
+      const std::string before = s.ReadFile("VELM.DAT");
+      if (std::string(dir) != "VELM.CFG") s.WriteFile("VELM.CFG", Cfg(1, 1, 31));
+      ASSERT_EQ(mkdir(s.Path(dir).c_str(), 0755), 0);
+      const int status = s.Run(command.script);
+      ASSERT_TRUE(status == 0 || status == 1) << status << s.ScreenDump();
+      if (status == 1) {
+        EXPECT_NE(s.console.echoed.find("FATAL ERROR: error#  75 "), std::string::npos)
+            << s.console.echoed;
+      }
+      const std::string after = s.ReadFile("VELM.DAT");
+      const std::string deleted = before.substr(kRecordSize);
+      const std::string sorted = before.substr(kRecordSize) + before.substr(0, kRecordSize);
+      EXPECT_TRUE(after == before || after == deleted || after == sorted)
+          << "VELM.DAT is " << after.size() << " bytes";
+      struct stat st {};
+      ASSERT_EQ(stat(s.Path(dir).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << dir << " is no longer a directory";
+    }
+  }
+}
+
 // The list of data files shows ordinary files only: a directory named like
 // one is not offered.
 TEST(StrangeDataFileNames, TheListOfDataFilesLeavesDirectoriesOut) {
