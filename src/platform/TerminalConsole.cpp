@@ -145,6 +145,8 @@ struct TerminalConsole::State {
   Mode mode = Mode::kIdle;
   SCREEN* screen = nullptr;
   struct sigaction stopBefore {};  // SIGTSTP as it was before curses began
+  struct sigaction stopCurses {};  // curses' own, while the terminal is given back
+  bool stopHeld = false;
   ColorDepth depth = ColorDepth::kNone;
   int probedColors = -1;  // terminfo colours, probed before curses starts
 
@@ -229,6 +231,10 @@ void TerminalConsole::State::Enter() {
   } else {
     // The size may have changed while the terminal was away.
     FollowKernelSize();
+    if (stopHeld) {
+      sigaction(SIGTSTP, &stopCurses, nullptr);
+      stopHeld = false;
+    }
   }
   mode = Mode::kActive;
   TakeResizeNotice();
@@ -241,6 +247,14 @@ void TerminalConsole::State::Leave() {
   if (mode != Mode::kActive) return;
   endwin();
   mode = Mode::kGivenBack;
+  // Given back, the terminal is the user's: a stop signal stops the program
+  // as it would any other. curses' handler would take the terminal again on
+  // resume and draw the program's screen over the user's.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  if (!stopHeld) sigaction(SIGTSTP, &plain, &stopCurses);
+  stopHeld = true;
 }
 
 short TerminalConsole::State::PairFor(int fg, int bg) {

@@ -1,10 +1,11 @@
 // Ctrl+Z at the instant the program ends: curses has given the terminal back
 // (its normal mode, where Ctrl+Z is a stop signal again) while the program
 // still takes its screen down. The stop must not run curses' own redraw on
-// a screen half taken down; the program ends with its status, never by a
-// crash. The stop signals are sent as fast as they go while the program
-// ends, the way a held-down Ctrl+Z would send them. (Found by the terminal
-// fuzz: a crash in curses' stop handler while the screen was taken down.)
+// a screen half taken down, nor take the terminal again to draw the
+// program's screen once more; the program ends with its status, never by a
+// crash, and the terminal is the user's again. The stop signals are sent as fast as they go while
+// the program ends, the way a held-down Ctrl+Z would send them. (Found by the terminal fuzz: a
+// crash in curses' stop handler while the screen was taken down.)
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -35,6 +36,9 @@ TEST(StopWhileEnding, SlowStopsDuringTheEndNeverCrash) {
     std::filesystem::copy_file(VELM_BINARY, exe);
     test::PtyOptions options;
     options.directory = run.dir->Path();
+    // In a sanitizer build the leak check at the end stops the program's
+    // threads itself, which a storm of stops and continues upsets.
+    options.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     run.program = std::make_unique<test::PtyProgram>(std::vector<std::string>{exe}, options);
     ASSERT_TRUE(run.program->WaitForText("Press any key to continue", kTimeout));
     // Esc on the welcome screen ends the program at once.
@@ -59,6 +63,12 @@ TEST(StopWhileEnding, SlowStopsDuringTheEndNeverCrash) {
     }
     ASSERT_TRUE(end->exited) << "killed by signal " << end->signal;
     EXPECT_EQ(end->status, 0);
+    // And the terminal stays given back: curses never took it again to draw
+    // the program's screen once more.
+    const std::string& out = run.program->Output();
+    EXPECT_EQ(out.find("\x1b[?1049h", out.rfind("\x1b[?1049l")), std::string::npos)
+        << "the screen was drawn again after the end";
+    EXPECT_TRUE(run.program->LineMode()) << "the terminal is left raw";
   }
 }
 
