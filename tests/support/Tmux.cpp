@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,8 +142,45 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, TmuxOptions op
   started_ = RunProgram(argv).first == 0;
 }
 
+namespace {
+
+// True while a process of the group is alive (not yet a zombie: a zombie no
+// one reaps still counts for kill(2)).
+bool GroupHasLiveProcess(pid_t group) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid pgrp ...: the name may hold spaces, so read after ')'.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    rest >> state >> ppid >> pgrp;
+    if (pgrp == group && state != 'Z' && state != 'X') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 TmuxSession::~TmuxSession() {
-  if (!socket_.empty()) RunProgram({TmuxPath(), "-S", socket_, "kill-server"});
+  if (!socket_.empty()) {
+    // The pane's processes form one process group led by the pane's shell.
+    std::string pane = Tmux({"display-message", "-p", "-t", "velm", "#{pane_pid}"});
+    RunProgram({TmuxPath(), "-S", socket_, "kill-server"});
+    pid_t group = static_cast<pid_t>(std::atol(pane.c_str()));
+    if (group > 1) {
+      // The hang-up ends the program; whatever is still there after a grace
+      // period (a sanitizer's exit stuck on a vanished terminal) is killed,
+      // so no test leaves a process behind.
+      for (int i = 0; i < 150 && GroupHasLiveProcess(group); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ::kill(-group, SIGKILL);
+    }
+  }
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
