@@ -55,6 +55,10 @@ void InstallSignalHandlers() {
   Catch(SIGTERM, OnEndSignal);
   Catch(SIGHUP, OnEndSignal);
   Catch(SIGINT, OnEndSignal);
+  // Ctrl+\ is an ordinary key while the program holds the terminal; when it
+  // arrives as a signal (the terminal already given back at the end) it ends
+  // the program in order too, never with a core dump over the user's screen.
+  Catch(SIGQUIT, OnEndSignal);
   Catch(SIGWINCH, OnResize);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

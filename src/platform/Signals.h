@@ -1,5 +1,5 @@
 #pragma once
-// The signals that end the program (SIGTERM, SIGHUP, SIGINT) are caught and
+// The signals that end the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) are caught and
 // only noted: the key readers and waits see the note and end the program in
 // the orderly way, so files are closed and the terminal is given back. A
 // self-pipe wakes a wait that blocks in poll(). SIGWINCH is noted the same

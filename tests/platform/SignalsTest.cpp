@@ -29,7 +29,7 @@ class SignalsTest : public ::testing::Test {
 TEST_F(SignalsTest, EndSignalsAreNotedAndWakeThePipe) {
   ASSERT_TRUE(SignalHandlersInstalled());
   ASSERT_GE(SignalPipeFd(), 0);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     ClearPendingSignal();
     DrainSignalPipe();
     EXPECT_FALSE(PipeReadable());
