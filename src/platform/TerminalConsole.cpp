@@ -245,16 +245,17 @@ void TerminalConsole::State::Enter() {
 
 void TerminalConsole::State::Leave() {
   if (mode != Mode::kActive) return;
-  endwin();
-  mode = Mode::kGivenBack;
   // Given back, the terminal is the user's: a stop signal stops the program
   // as it would any other. curses' handler would take the terminal again on
-  // resume and draw the program's screen over the user's.
+  // resume and draw the program's screen over the user's, so it goes before
+  // the screen does: a stop arriving in between is a plain stop too.
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
   if (!stopHeld) sigaction(SIGTSTP, &plain, &stopCurses);
   stopHeld = true;
+  endwin();
+  mode = Mode::kGivenBack;
 }
 
 short TerminalConsole::State::PairFor(int fg, int bg) {
