@@ -293,42 +293,54 @@ TEST(StrangeRecords, PickListShowsEveryByteAsStored) {
   EXPECT_TRUE(s.ScreenHas(" Displaying 1 - 4 "));
 }
 
-TEST(StrangeRecords, ListShowsEachInTheFormAndChangesNothing) {
-  const auto records = StrangeRecords();
+// Runs `body` for every strange record in turn, with the keys that move the
+// pick list's bar down to it; a fatal failure ends the whole run.
+template <typename Body>
+void ForEachStrangeRecord(const std::vector<std::string>& records, Body body) {
   for (std::size_t k = 0; k < records.size(); ++k) {
     SCOPED_TRACE("record " + std::to_string(k + 1));
     std::string downs;
     for (std::size_t i = 0; i < k; ++i) downs += " Down";
-    {
-      Session s;
-      s.WriteFile("VELM.DAT", Joined(records));
-      ASSERT_EQ(s.Run("Enter Down Down Down Enter" + downs + " Enter"), kStillWaiting);
-      EXPECT_TRUE(s.ScreenHas("Record Display"));
-      EXPECT_EQ(s.Row(5, 5, 36), Field(records[k], 0, 36));
-      EXPECT_EQ(s.Row(5, 42, 36), Field(records[k], 36, 36));
-      EXPECT_EQ(s.Row(7, 13, 50), Field(records[k], 72, 50));
-      EXPECT_EQ(s.Row(9, 13, 47), Field(records[k], 122, 47));
-    }
+    body(k, downs);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// The records in the data file, `keys` open one in the form: the program
+// waits there with `heading` on the screen, and `fields` checks what it shows.
+template <typename Fields>
+void ExpectOpened(const std::vector<std::string>& records, const std::string& keys,
+                  const char* heading, Fields fields) {
+  Session s;
+  s.WriteFile("VELM.DAT", Joined(records));
+  ASSERT_EQ(s.Run(keys), kStillWaiting);
+  EXPECT_TRUE(s.ScreenHas(heading)) << s.ScreenDump();
+  fields(s);
+}
+
+TEST(StrangeRecords, ListShowsEachInTheFormAndChangesNothing) {
+  const auto records = StrangeRecords();
+  ForEachStrangeRecord(records, [&](std::size_t k, const std::string& downs) {
+    ASSERT_NO_FATAL_FAILURE(ExpectOpened(records, "Enter Down Down Down Enter" + downs + " Enter",
+                                         "Record Display", [&](const Session& s) {
+                                           EXPECT_EQ(s.Row(5, 5, 36), Field(records[k], 0, 36));
+                                           EXPECT_EQ(s.Row(5, 42, 36), Field(records[k], 36, 36));
+                                           EXPECT_EQ(s.Row(7, 13, 50), Field(records[k], 72, 50));
+                                           EXPECT_EQ(s.Row(9, 13, 47), Field(records[k], 122, 47));
+                                         }));
     Session s;
     s.WriteFile("VELM.DAT", Joined(records));
     ASSERT_EQ(s.Run("Enter Down Down Down Enter" + downs + " Enter x Esc Y"), 0) << s.ScreenDump();
     EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
-  }
+  });
 }
 
 TEST(StrangeRecords, EditWithoutAChangeWritesNothing) {
   const auto records = StrangeRecords();
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    SCOPED_TRACE("record " + std::to_string(k + 1));
-    std::string downs;
-    for (std::size_t i = 0; i < k; ++i) downs += " Down";
-    {
-      Session s;
-      s.WriteFile("VELM.DAT", Joined(records));
-      ASSERT_EQ(s.Run("Enter Down Down Enter" + downs + " Enter"), kStillWaiting);
-      EXPECT_TRUE(s.ScreenHas("Record Editing")) << s.ScreenDump();
-      EXPECT_EQ(s.Row(7, 13, 50), Field(records[k], 72, 50));
-    }
+  ForEachStrangeRecord(records, [&](std::size_t k, const std::string& downs) {
+    ASSERT_NO_FATAL_FAILURE(ExpectOpened(
+        records, "Enter Down Down Enter" + downs + " Enter", "Record Editing",
+        [&](const Session& s) { EXPECT_EQ(s.Row(7, 13, 50), Field(records[k], 72, 50)); }));
     Session s;
     s.WriteFile("VELM.DAT", Joined(records));
     // Through every field with Enter, then Esc: nothing differs, nothing is asked.
@@ -337,15 +349,12 @@ TEST(StrangeRecords, EditWithoutAChangeWritesNothing) {
     ASSERT_EQ(s.Run("Enter Down Down Enter" + downs + " Enter" + enters + " Esc Esc Y"), 0)
         << s.ScreenDump();
     EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(records)}}));
-  }
+  });
 }
 
 TEST(StrangeRecords, EditedAndSavedInPlace) {
   const auto records = StrangeRecords();
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    SCOPED_TRACE("record " + std::to_string(k + 1));
-    std::string downs;
-    for (std::size_t i = 0; i < k; ++i) downs += " Down";
+  ForEachStrangeRecord(records, [&](std::size_t k, const std::string& downs) {
     Session s;
     s.WriteFile("VELM.DAT", Joined(records));
     // Make room at the end of the title (a full field takes no more), type,
@@ -372,29 +381,22 @@ TEST(StrangeRecords, EditedAndSavedInPlace) {
       title.resize(50, ' ');
       EXPECT_EQ(Field(rec, 72, 50), title);
     }
-  }
+  });
 }
 
 TEST(StrangeRecords, DeleteKeepsTheOthersWhole) {
   const auto records = StrangeRecords();
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    SCOPED_TRACE("record " + std::to_string(k + 1));
-    std::string downs;
-    for (std::size_t i = 0; i < k; ++i) downs += " Down";
-    {
-      Session s;
-      s.WriteFile("VELM.DAT", Joined(records));
-      ASSERT_EQ(s.Run("Enter Down Enter" + downs + " Enter"), kStillWaiting);
-      EXPECT_TRUE(s.ScreenHas("Record Deletion"));
-      EXPECT_EQ(s.Row(5, 5, 36), Field(records[k], 0, 36));
-    }
+  ForEachStrangeRecord(records, [&](std::size_t k, const std::string& downs) {
+    ASSERT_NO_FATAL_FAILURE(ExpectOpened(
+        records, "Enter Down Enter" + downs + " Enter", "Record Deletion",
+        [&](const Session& s) { EXPECT_EQ(s.Row(5, 5, 36), Field(records[k], 0, 36)); }));
     Session s;
     s.WriteFile("VELM.DAT", Joined(records));
     ASSERT_EQ(s.Run("Enter Down Enter" + downs + " Enter d Esc Y N"), 0) << s.ScreenDump();
     std::vector<std::string> kept = records;
     kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
     EXPECT_EQ(Snapshot(s), (std::map<std::string, std::string>{{"VELM.DAT", Joined(kept)}}));
-  }
+  });
 }
 
 TEST(StrangeRecords, SearchShowsTheMatchesAndCountsThem) {

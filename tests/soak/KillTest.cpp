@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -110,6 +111,75 @@ class KillTest : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
 
+  // A command that replaces the data file, as the kill and SIGTERM runs see
+  // it: how to bring a fresh run up to its last key, that key, the files
+  // allowed afterwards and the words for the finished file.
+  struct Replacing {
+    const char* name;    // "delete", in the printed lines
+    const char* result;  // "new": "the new one", "VELM.DAT is neither the old file nor ..."
+    const char* key;     // the key that starts the work
+    std::vector<std::string> files;
+    std::function<void(ProgramRun&)> upToKey;
+    // Checks after a kill beyond the data file (may be empty).
+    std::function<void(ProgramRun&, int)> afterKill;
+    // The run over the temporary file left behind, with the data file then.
+    std::function<void(ProgramRun&, int, const std::string&)> rerun;
+  };
+
+  // SIGKILL at kKills random moments: the old or the new data file, and once
+  // a temporary file is left, a run over it works rightly.
+  void KillRuns(const Replacing& c, const std::string& before, const std::string& after,
+                double runTime) {
+    int olds = 0, news = 0;
+    bool rerun = false;
+    for (int k = 1; k <= kKills; ++k) {
+      ProgramRun run;
+      ASSERT_NO_FATAL_FAILURE(c.upToKey(run));
+      double delay = Delay(runTime);
+      run.program->Send(c.key);
+      SleepFor(delay);
+      ASSERT_NO_FATAL_FAILURE(run.Kill());
+      const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, after);
+      ASSERT_NE(verdict, nullptr) << "kill " << k << " after " << delay * 1000 << " ms (seed "
+                                  << seed_ << "): VELM.DAT is neither the old file nor the "
+                                  << c.result << " one";
+      if (c.afterKill) c.afterKill(run, k);
+      EXPECT_TRUE(run.Unexpected(c.files).empty()) << "kill " << k;
+      (std::strcmp(verdict, "new") == 0 ? news : olds)++;
+      std::printf("  kill %2d after %6.1f ms: %s%s\n", k, delay * 1000, verdict,
+                  run.Leftovers().empty() ? "" : ", a temporary file left");
+      if (!rerun && !run.Leftovers().empty()) {
+        rerun = true;
+        ASSERT_NO_FATAL_FAILURE(c.rerun(run, k, test::ReadHostFile(run.Path("VELM.DAT"))));
+      }
+    }
+    std::printf("%s: %d kills, %d left the old file, %d the %s one\n", c.name, kKills, olds, news,
+                c.result);
+  }
+
+  // SIGTERM is noted and the program ends in order once the work is done
+  // (or before it began): the old or the new file, and nothing left behind.
+  void TermRuns(const Replacing& c, const std::string& before, const std::string& after,
+                double runTime) {
+    for (int k = 1; k <= kTerms; ++k) {
+      ProgramRun run;
+      ASSERT_NO_FATAL_FAILURE(c.upToKey(run));
+      double delay = Delay(runTime);
+      run.program->Send(c.key);
+      SleepFor(delay);
+      run.program->Signal(SIGTERM);
+      auto end = run.program->WaitForExit(kTimeout * 4);
+      ASSERT_TRUE(end.has_value() && end->exited) << "SIGTERM " << k << run.Screen();
+      EXPECT_EQ(end->status, 128 + SIGTERM) << "SIGTERM " << k;
+      const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, after);
+      ASSERT_NE(verdict, nullptr) << "SIGTERM " << k << " after " << delay * 1000 << " ms (seed "
+                                  << seed_ << "): VELM.DAT is neither the old file nor the "
+                                  << c.result << " one";
+      EXPECT_TRUE(run.Unexpected(c.files).empty() && run.Leftovers().empty()) << "SIGTERM " << k;
+      std::printf("  SIGTERM %d after %6.1f ms: %s\n", k, delay * 1000, verdict);
+    }
+  }
+
   unsigned seed_ = 0;
   std::mt19937 rng_;
 };
@@ -118,13 +188,32 @@ TEST_F(KillTest, SlowDeleteLeavesTheOldOrTheNewDataFile) {
   const std::string& before = Fixture();
   const std::string after = before.substr(kRecordSize);
 
+  Replacing del{
+      "delete",
+      "new",
+      "d",
+      {"VELM.DAT"},
+      [&](ProgramRun& run) {
+        test::WriteHostFile(run.Path("VELM.DAT"), before);
+        ASSERT_NO_FATAL_FAILURE(run.Start());
+        ASSERT_NO_FATAL_FAILURE(run.UpToDeleteConfirmation());
+      },
+      nullptr,
+      [&](ProgramRun& run, int k, const std::string& current) {
+        // The next run deletes rightly, over the temporary file left behind.
+        ASSERT_NO_FATAL_FAILURE(run.Start());
+        ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
+        EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == current.substr(kRecordSize))
+            << "a Delete after kill " << k << " went wrong";
+        EXPECT_TRUE(run.Leftovers().empty()) << "a Delete after kill " << k;
+        std::printf("  a Delete after kill %d, over the file left, deleted rightly\n", k);
+      }};
+
   // To its end, for the run time.
   double runTime = 0;
   for (int m = 0; m < kMeasures; ++m) {
     ProgramRun run;
-    test::WriteHostFile(run.Path("VELM.DAT"), before);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.UpToDeleteConfirmation());
+    ASSERT_NO_FATAL_FAILURE(del.upToKey(run));
     ino_t inode = InodeOf(run.Path("VELM.DAT"));
     auto start = Clock::now();
     run.program->Send("d");
@@ -135,58 +224,8 @@ TEST_F(KillTest, SlowDeleteLeavesTheOldOrTheNewDataFile) {
   }
   std::printf("delete of record 1 of %d: %.0f ms\n", kRecords, runTime * 1000);
 
-  int olds = 0, news = 0;
-  bool rerun = false;
-  for (int k = 1; k <= kKills; ++k) {
-    ProgramRun run;
-    test::WriteHostFile(run.Path("VELM.DAT"), before);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.UpToDeleteConfirmation());
-    double delay = Delay(runTime);
-    run.program->Send("d");
-    SleepFor(delay);
-    ASSERT_NO_FATAL_FAILURE(run.Kill());
-    const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, after);
-    ASSERT_NE(verdict, nullptr) << "kill " << k << " after " << delay * 1000 << " ms (seed "
-                                << seed_ << "): VELM.DAT is neither the old file nor the new one";
-    EXPECT_TRUE(run.Unexpected({"VELM.DAT"}).empty()) << "kill " << k;
-    (std::strcmp(verdict, "new") == 0 ? news : olds)++;
-    std::printf("  kill %2d after %6.1f ms: %s%s\n", k, delay * 1000, verdict,
-                run.Leftovers().empty() ? "" : ", a temporary file left");
-    if (!rerun && !run.Leftovers().empty()) {
-      // The next run deletes rightly, over the temporary file left behind.
-      rerun = true;
-      const std::string current = test::ReadHostFile(run.Path("VELM.DAT"));
-      ASSERT_NO_FATAL_FAILURE(run.Start());
-      ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
-      EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == current.substr(kRecordSize))
-          << "a Delete after kill " << k << " went wrong";
-      EXPECT_TRUE(run.Leftovers().empty()) << "a Delete after kill " << k;
-      std::printf("  a Delete after kill %d, over the file left, deleted rightly\n", k);
-    }
-  }
-  std::printf("delete: %d kills, %d left the old file, %d the new one\n", kKills, olds, news);
-
-  // SIGTERM is noted and the program ends in order once the work is done
-  // (or before it began): the old or the new file, and nothing left behind.
-  for (int k = 1; k <= kTerms; ++k) {
-    ProgramRun run;
-    test::WriteHostFile(run.Path("VELM.DAT"), before);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.UpToDeleteConfirmation());
-    double delay = Delay(runTime);
-    run.program->Send("d");
-    SleepFor(delay);
-    run.program->Signal(SIGTERM);
-    auto end = run.program->WaitForExit(kTimeout * 4);
-    ASSERT_TRUE(end.has_value() && end->exited) << "SIGTERM " << k << run.Screen();
-    EXPECT_EQ(end->status, 128 + SIGTERM) << "SIGTERM " << k;
-    const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, after);
-    ASSERT_NE(verdict, nullptr) << "SIGTERM " << k << " after " << delay * 1000 << " ms (seed "
-                                << seed_ << "): VELM.DAT is neither the old file nor the new one";
-    EXPECT_TRUE(run.Unexpected({"VELM.DAT"}).empty() && run.Leftovers().empty()) << "SIGTERM " << k;
-    std::printf("  SIGTERM %d after %6.1f ms: %s\n", k, delay * 1000, verdict);
-  }
+  ASSERT_NO_FATAL_FAILURE(KillRuns(del, before, after, runTime));
+  ASSERT_NO_FATAL_FAILURE(TermRuns(del, before, after, runTime));
 }
 
 // True when the records are in ascending order of their upper-cased first
@@ -205,15 +244,37 @@ TEST_F(KillTest, SlowSortLeavesTheOldOrTheSortedDataFile) {
   const std::string& before = Fixture();
   const std::string cfg("\x01\x01", 2);  // artist first name, ascending
 
-  // To its end, for the result and the run time.
   std::string sorted;
+  Replacing sort{"sort",
+                 "sorted",
+                 "Y",
+                 {"VELM.DAT", "VELM.CFG"},
+                 [&](ProgramRun& run) {
+                   test::WriteHostFile(run.Path("VELM.DAT"), before);
+                   test::WriteHostFile(run.Path("VELM.CFG"), cfg);
+                   ASSERT_NO_FATAL_FAILURE(run.Start());
+                   ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
+                 },
+                 [&](ProgramRun& run, int k) {
+                   EXPECT_EQ(test::ReadHostFile(run.Path("VELM.CFG")), cfg) << "kill " << k;
+                 },
+                 [&](ProgramRun& run, int k, const std::string&) {
+                   // The next run sorts rightly, over the temporary file left behind.
+                   ASSERT_NO_FATAL_FAILURE(run.Start());
+                   ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
+                   run.program->Send("Y");
+                   ASSERT_NO_FATAL_FAILURE(run.UntilQuitQuestion());
+                   EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == sorted)
+                       << "a sort after kill " << k << " went wrong";
+                   EXPECT_TRUE(run.Leftovers().empty()) << "a sort after kill " << k;
+                   std::printf("  a sort after kill %d, over the file left, sorted rightly\n", k);
+                 }};
+
+  // To its end, for the result and the run time.
   double runTime = 0;
   for (int m = 0; m < kMeasures; ++m) {
     ProgramRun run;
-    test::WriteHostFile(run.Path("VELM.DAT"), before);
-    test::WriteHostFile(run.Path("VELM.CFG"), cfg);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
+    ASSERT_NO_FATAL_FAILURE(sort.upToKey(run));
     ino_t inode = InodeOf(run.Path("VELM.DAT"));
     auto start = Clock::now();
     run.program->Send("Y");
@@ -231,78 +292,27 @@ TEST_F(KillTest, SlowSortLeavesTheOldOrTheSortedDataFile) {
   }
   std::printf("sort of %d records: %.0f ms\n", kRecords, runTime * 1000);
 
-  int olds = 0, news = 0;
-  bool rerun = false;
-  for (int k = 1; k <= kKills; ++k) {
-    ProgramRun run;
-    test::WriteHostFile(run.Path("VELM.DAT"), before);
-    test::WriteHostFile(run.Path("VELM.CFG"), cfg);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
-    double delay = Delay(runTime);
-    run.program->Send("Y");
-    SleepFor(delay);
-    ASSERT_NO_FATAL_FAILURE(run.Kill());
-    const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, sorted);
-    ASSERT_NE(verdict, nullptr) << "kill " << k << " after " << delay * 1000 << " ms (seed "
-                                << seed_
-                                << "): VELM.DAT is neither the old file nor the sorted one";
-    EXPECT_EQ(test::ReadHostFile(run.Path("VELM.CFG")), cfg) << "kill " << k;
-    EXPECT_TRUE(run.Unexpected({"VELM.DAT", "VELM.CFG"}).empty()) << "kill " << k;
-    (std::strcmp(verdict, "new") == 0 ? news : olds)++;
-    std::printf("  kill %2d after %6.1f ms: %s%s\n", k, delay * 1000, verdict,
-                run.Leftovers().empty() ? "" : ", a temporary file left");
-    if (!rerun && !run.Leftovers().empty()) {
-      // The next run sorts rightly, over the temporary file left behind.
-      rerun = true;
-      ASSERT_NO_FATAL_FAILURE(run.Start());
-      ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
-      run.program->Send("Y");
-      ASSERT_NO_FATAL_FAILURE(run.UntilQuitQuestion());
-      EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == sorted)
-          << "a sort after kill " << k << " went wrong";
-      EXPECT_TRUE(run.Leftovers().empty()) << "a sort after kill " << k;
-      std::printf("  a sort after kill %d, over the file left, sorted rightly\n", k);
-    }
-  }
-  std::printf("sort: %d kills, %d left the old file, %d the sorted one\n", kKills, olds, news);
-
-  for (int k = 1; k <= kTerms; ++k) {
-    ProgramRun run;
-    test::WriteHostFile(run.Path("VELM.DAT"), before);
-    test::WriteHostFile(run.Path("VELM.CFG"), cfg);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.UpToSortConfirmation());
-    double delay = Delay(runTime);
-    run.program->Send("Y");
-    SleepFor(delay);
-    run.program->Signal(SIGTERM);
-    auto end = run.program->WaitForExit(kTimeout * 4);
-    ASSERT_TRUE(end.has_value() && end->exited) << "SIGTERM " << k << run.Screen();
-    EXPECT_EQ(end->status, 128 + SIGTERM) << "SIGTERM " << k;
-    const char* verdict = Verdict(test::ReadHostFile(run.Path("VELM.DAT")), before, sorted);
-    ASSERT_NE(verdict, nullptr) << "SIGTERM " << k << " after " << delay * 1000 << " ms (seed "
-                                << seed_
-                                << "): VELM.DAT is neither the old file nor the sorted one";
-    EXPECT_TRUE(run.Unexpected({"VELM.DAT", "VELM.CFG"}).empty() && run.Leftovers().empty())
-        << "SIGTERM " << k;
-    std::printf("  SIGTERM %d after %6.1f ms: %s\n", k, delay * 1000, verdict);
-  }
+  ASSERT_NO_FATAL_FAILURE(KillRuns(sort, before, sorted, runTime));
+  ASSERT_NO_FATAL_FAILURE(TermRuns(sort, before, sorted, runTime));
 }
 
 TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
   const std::string& fixture = Fixture();
   const std::string data = fixture.substr(kRecordSize);  // after the Delete
   const std::string oldBackup = fixture.substr(0, 3 * kRecordSize);
+  // From the start to the backup question at the end, the first record deleted.
+  auto upToAnswer = [](ProgramRun& run) {
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
+    ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+  };
 
   // To its end (no backup yet), for the run time.
   double runTime = 0;
   for (int m = 0; m < kMeasures; ++m) {
     ProgramRun run;
     test::WriteHostFile(run.Path("VELM.DAT"), fixture);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
-    ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+    ASSERT_NO_FATAL_FAILURE(upToAnswer(run));
     auto start = Clock::now();
     run.program->Send("Y");
     auto end = run.program->WaitForExit(kTimeout * 4);
@@ -321,9 +331,7 @@ TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
     ProgramRun run;
     test::WriteHostFile(run.Path("VELM.DAT"), fixture);
     if (withOld) test::WriteHostFile(run.Path("VELM.BAK"), oldBackup);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
-    ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+    ASSERT_NO_FATAL_FAILURE(upToAnswer(run));
     if (withOld) {
       ASSERT_NO_FATAL_FAILURE(
           run.Key("Y", "WARNING! Backup file already exist. Over Write? (Y/N)"));
@@ -360,9 +368,7 @@ TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
       // The next run backs up rightly, over the temporary file left behind.
       rerun = true;
       const bool backupThere = test::HostExists(run.Path("VELM.BAK"));
-      ASSERT_NO_FATAL_FAILURE(run.Start());
-      ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
-      ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+      ASSERT_NO_FATAL_FAILURE(upToAnswer(run));
       if (backupThere) {
         ASSERT_NO_FATAL_FAILURE(
             run.Key("Y", "WARNING! Backup file already exist. Over Write? (Y/N)"));
@@ -385,9 +391,7 @@ TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
   for (int k = 1; k <= kTerms; ++k) {
     ProgramRun run;
     test::WriteHostFile(run.Path("VELM.DAT"), fixture);
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(run.DeleteFirst());
-    ASSERT_NO_FATAL_FAILURE(run.UpToBackupAnswer());
+    ASSERT_NO_FATAL_FAILURE(upToAnswer(run));
     double delay = Delay(runTime);
     run.program->Send("Y");
     SleepFor(delay);
