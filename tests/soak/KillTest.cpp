@@ -126,6 +126,23 @@ class KillTest : public ::testing::Test {
     std::function<void(ProgramRun&, int, const std::string&)> rerun;
   };
 
+  // Runs the command to its end kMeasures times, `check` looking at each
+  // data file it leaves; the longest run gives the run time.
+  template <typename Check>
+  void MeasureRuns(const Replacing& c, double& runTime, Check check) {
+    runTime = 0;
+    for (int m = 0; m < kMeasures; ++m) {
+      ProgramRun run;
+      ASSERT_NO_FATAL_FAILURE(c.upToKey(run));
+      ino_t inode = InodeOf(run.Path("VELM.DAT"));
+      auto start = Clock::now();
+      run.program->Send(c.key);
+      ASSERT_NO_FATAL_FAILURE(run.WaitReplaced(inode));
+      runTime = std::max(runTime, Since(start));
+      ASSERT_NO_FATAL_FAILURE(check(test::ReadHostFile(run.Path("VELM.DAT")), m));
+    }
+  }
+
   // SIGKILL at kKills random moments: the old or the new data file, and once
   // a temporary file is left, a run over it works rightly.
   void KillRuns(const Replacing& c, const std::string& before, const std::string& after,
@@ -211,17 +228,10 @@ TEST_F(KillTest, SlowDeleteLeavesTheOldOrTheNewDataFile) {
 
   // To its end, for the run time.
   double runTime = 0;
-  for (int m = 0; m < kMeasures; ++m) {
-    ProgramRun run;
-    ASSERT_NO_FATAL_FAILURE(del.upToKey(run));
-    ino_t inode = InodeOf(run.Path("VELM.DAT"));
-    auto start = Clock::now();
-    run.program->Send("d");
-    ASSERT_NO_FATAL_FAILURE(run.WaitReplaced(inode));
-    runTime = std::max(runTime, Since(start));
-    ASSERT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == after)
-        << "the finished Delete did not leave the records 2 to " << kRecords;
-  }
+  ASSERT_NO_FATAL_FAILURE(MeasureRuns(del, runTime, [&](const std::string& result, int) {
+    ASSERT_TRUE(result == after) << "the finished Delete did not leave the records 2 to "
+                                 << kRecords;
+  }));
   std::printf("delete of record 1 of %d: %.0f ms\n", kRecords, runTime * 1000);
 
   ASSERT_NO_FATAL_FAILURE(KillRuns(del, before, after, runTime));
@@ -272,24 +282,16 @@ TEST_F(KillTest, SlowSortLeavesTheOldOrTheSortedDataFile) {
 
   // To its end, for the result and the run time.
   double runTime = 0;
-  for (int m = 0; m < kMeasures; ++m) {
-    ProgramRun run;
-    ASSERT_NO_FATAL_FAILURE(sort.upToKey(run));
-    ino_t inode = InodeOf(run.Path("VELM.DAT"));
-    auto start = Clock::now();
-    run.program->Send("Y");
-    ASSERT_NO_FATAL_FAILURE(run.WaitReplaced(inode));
-    runTime = std::max(runTime, Since(start));
-    std::string result = test::ReadHostFile(run.Path("VELM.DAT"));
+  ASSERT_NO_FATAL_FAILURE(MeasureRuns(sort, runTime, [&](const std::string& result, int m) {
     if (m > 0) {
       ASSERT_TRUE(result == sorted) << "two sorts of the same file differ";
-      continue;
+      return;
     }
     sorted = result;
     ASSERT_EQ(sorted.size(), before.size());
     ASSERT_NE(sorted, before);
     ASSERT_TRUE(SortedByFirstName(sorted)) << "the finished sort is not in order";
-  }
+  }));
   std::printf("sort of %d records: %.0f ms\n", kRecords, runTime * 1000);
 
   ASSERT_NO_FATAL_FAILURE(KillRuns(sort, before, sorted, runTime));
