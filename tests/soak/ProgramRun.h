@@ -30,7 +30,7 @@ inline const char* const kMenuPages[] = {"",
                                          "printer or a disk file",
                                          "SEARCH DATA ITEMS FOR MATCHING STRING",
                                          "SORT DATA BASE ENTRIES",
-                                         "FILE SPECIFICATION",
+                                         "a user defined",
                                          "TERMINATE PROGRAM EXECUTION"};
 
 // The inode of a file, 0 when it is not there: a replaced file has a new one.

@@ -47,7 +47,7 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
   ASSERT_TRUE(tmux.WaitForText("ADD A COMPACT DISC")) << tmux.Capture();
   // Up wraps round to Quit, then File, then Sort.
   for (const char* help :
-       {"TERMINATE PROGRAM EXECUTION", "FILE SPECIFICATION", "SORT DATA BASE ENTRIES"}) {
+       {"TERMINATE PROGRAM EXECUTION", "a user defined", "SORT DATA BASE ENTRIES"}) {
     tmux.SendKeys({"Up"});
     ASSERT_TRUE(tmux.WaitForText(help)) << tmux.Capture();
   }
@@ -85,7 +85,7 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
 
   // Quit: the sorted file is offered for a backup.
   test::PressOneAtATime(tmux, {"Down"});
-  ASSERT_TRUE(tmux.WaitForText("FILE SPECIFICATION")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("a user defined")) << tmux.Capture();
   test::PressOneAtATime(tmux, {"Down"});
   ASSERT_TRUE(tmux.WaitForText("TERMINATE PROGRAM EXECUTION")) << tmux.Capture();
   tmux.SendKeys({"Enter"});
