@@ -30,10 +30,7 @@ TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   test::TmuxOptions options;
   options.env = {{"LANG", "C.UTF-8"}};
   test::TmuxSession t = test::StartProgramInTmux(dir, options);
-  ASSERT_TRUE(t.Started());
-  ASSERT_TRUE(t.WaitForText("Press any key to continue")) << t.Capture();
-  t.SendKeys({"Enter"});
-  ASSERT_TRUE(t.WaitForText("ADD A COMPACT DISC TO DATA BASE")) << t.Capture();
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(t));
   t.SendKeys({"Enter"});
   ASSERT_TRUE(t.WaitForText("V E L M  -  Record Entry Screen")) << t.Capture();
   // Leaving a field throws away keys typed ahead: wait for the cursor to

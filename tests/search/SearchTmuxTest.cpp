@@ -28,10 +28,7 @@ TEST(SearchTmux, SetUpTheFieldsSearchAndCount) {
   test::TmuxOptions options;
   options.env = {{"LANG", "C.UTF-8"}};
   test::TmuxSession tmux = test::StartProgramInTmux(dir, options);
-  ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("ADD A COMPACT DISC")) << tmux.Capture();
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(tmux));
   // Down to Search, each step seen in the help panel.
   for (const char* help : {"DELETE A COMPACT DISC", "EDIT AN EXISTING", "screen as the output",
                            "printer or a disk file", "SEARCH DATA ITEMS"}) {

@@ -41,10 +41,7 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
   test::TmuxOptions options;
   options.env = {{"LANG", "C.UTF-8"}};
   test::TmuxSession tmux = test::StartProgramInTmux(dir, options);
-  ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
-  tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText("ADD A COMPACT DISC")) << tmux.Capture();
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(tmux));
   // Up wraps round to Quit, then File, then Sort.
   for (const char* help :
        {"TERMINATE PROGRAM EXECUTION", "a user defined", "SORT DATA BASE ENTRIES"}) {

@@ -1,5 +1,7 @@
 #include "support/Tmux.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -297,6 +299,13 @@ std::string PaneAndCursor(const TmuxSession& tmux) {
   TmuxSession::Cursor c = tmux.CursorState();
   return tmux.Capture(true) + "|" + std::to_string(c.row) + "," + std::to_string(c.col) +
          (c.visible ? "+" : "-");
+}
+
+void PassWelcomeScreen(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.Started());
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue")) << tmux.Capture();
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText("ADD A COMPACT DISC TO DATA BASE")) << tmux.Capture();
 }
 
 void PressOneAtATime(TmuxSession& tmux, const std::vector<std::string>& keys) {

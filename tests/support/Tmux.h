@@ -103,6 +103,10 @@ std::string CopyProgramInto(const TempDir& dir);
 // becomes options.directory), so it finds its files there.
 TmuxSession StartProgramInTmux(const TempDir& dir, TmuxOptions options = {});
 
+// Waits for the welcome screen of a started program, presses Enter and
+// waits for the main menu (a fatal test failure when either does not come).
+void PassWelcomeScreen(TmuxSession& tmux);
+
 // What the user sees: the pane with its colours, and the cursor.
 std::string PaneAndCursor(const TmuxSession& tmux);
 
