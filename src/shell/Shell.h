@@ -20,7 +20,7 @@ struct ProgramSetup {
 // status: 0 after Quit, 1 after a fatal error, 128 + n after signal n.
 int RunProgram(const ProgramSetup& setup);
 
-// The program's version, "2.0a", as the build gives it.
+// The program's version, four characters, as the build gives it (VELM_VERSION).
 extern const char kVersion[];
 
 // Globals of the shell.
