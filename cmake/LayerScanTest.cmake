@@ -1,7 +1,8 @@
 # Proves the layer scan on a small tree of its own: a toolkit file that
 # includes the shell, a toolkit header that no list names but a listed file
 # includes, a command that includes curses, a command that includes its
-# sibling and a layer that reaches into the tests must each be named, and
+# sibling, a command that includes a platform header that brings in curses
+# and a layer that reaches into the tests must each be named, and
 # the includes that point down must not.
 #
 #   cmake -DSCAN=<LayerScan.cmake> -DWORK=<scratch directory> -P LayerScanTest.cmake
@@ -17,6 +18,9 @@ endfunction()
 
 source(platform/Term.cpp "#include <curses.h>\n#include \"platform/Term.h\"")
 source(platform/Term.h "#pragma once\n#include <string>")
+source(platform/Curses.h "#pragma once\n#include <curses.h>")
+source(platform/Window.h "#pragma once\n#include \"platform/Curses.h\"")
+source(platform/Window.cpp "#include \"platform/Window.h\"")
 source(tui/Draw.cpp "#include \"platform/Term.h\"\n#include \"tui/Draw.h\"\n#include \"tui/Hidden.h\"")
 # A header no list names is scanned because a listed file includes it.
 file(WRITE "${root}/tui/Hidden.h" "#pragma once\n#include \"records/Record.h\"\n")
@@ -25,6 +29,7 @@ source(records/Record.cpp "#include \"tui/Draw.h\"\n#include \"platform/Term.h\"
 source(search/Find.cpp "#include \"records/Record.h\"\n#include <ncursesw/curses.h>")
 source(sort/Order.cpp "#include \"search/Find.h\"\n#include <cups/cups.h>")
 source(output/Print.cpp "#include \"support/ScriptedConsole.h\"")
+source(files/Choose.cpp "#include \"platform/Window.h\"")
 source(shell/Shell.h "#pragma once\n#include \"search/Find.h\"\n#include \"sort/Order.h\"")
 source(main.cpp "#include \"shell/Shell.h\"\n#include \"platform/Term.h\"")
 
@@ -46,13 +51,14 @@ foreach(expected
         "src/search/Find.cpp: includes <ncursesw/curses.h>"
         "src/sort/Order.cpp: includes \"search/Find.h\""
         "src/sort/Order.cpp: includes <cups/cups.h>"
-        "src/output/Print.cpp: includes \"support/ScriptedConsole.h\"")
+        "src/output/Print.cpp: includes \"support/ScriptedConsole.h\""
+        "src/files/Choose.cpp: includes \"platform/Window.h\", which brings in <curses.h>")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     list(APPEND failures "not named: ${expected}")
   endif()
 endforeach()
-foreach(allowed "src/platform/Term.cpp" "src/tui/Draw.cpp" "src/records/Record.cpp"
+foreach(allowed "src/platform/Term.cpp" "src/platform/Window.h" "src/platform/Window.cpp" "src/tui/Draw.cpp" "src/records/Record.cpp"
                 "src/shell/Shell.h" "src/main.cpp")
   string(FIND "${out}" "${allowed}:" at)
   if(NOT at EQUAL -1)
@@ -66,6 +72,7 @@ file(WRITE "${root}/tui/Hidden.h" "#pragma once\n")
 source(search/Find.cpp "#include \"records/Record.h\"")
 source(sort/Order.cpp "#include \"records/Record.h\"")
 source(output/Print.cpp "#include \"tui/Draw.h\"")
+source(files/Choose.cpp "#include \"platform/Term.h\"")
 execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" "-DSTAMP=${WORK}/stamp" -P "${SCAN}"
                         -- ${files}
                 RESULT_VARIABLE status ERROR_VARIABLE clean)
