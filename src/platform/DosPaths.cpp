@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
+#include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
 
 namespace velm {
@@ -72,14 +72,10 @@ std::vector<std::string> SplitHost(const std::string& absolute) {
   return parts;
 }
 
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
 // The entry of a directory whose name equals the given one without regard to
 // case; of several, the first in byte order, so the choice never changes.
 bool FindFolded(const std::string& directory, const std::string& name, std::string& found) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  UniqueDir dir(::opendir(directory.c_str()));
   if (!dir) return false;
   bool any = false;
   while (dirent* entry = ::readdir(dir.get())) {
@@ -245,7 +241,7 @@ std::string ExistingDrives() {
 bool DriveReady(char letter) {
   const std::string root = DriveRoot(letter);
   if (root.empty()) return false;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(root.c_str()));
+  UniqueDir dir(::opendir(root.c_str()));
   return dir != nullptr;
 }
 

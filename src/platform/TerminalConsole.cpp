@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
+#include "platform/Descriptors.h"
 #include "platform/Errors.h"
 #include "platform/Signals.h"
 #include "platform/TerminalKeys.h"
@@ -51,17 +52,6 @@ int Brightness(int pc) {
 bool NoColorRequested() {
   const char* v = std::getenv("NO_COLOR");
   return v != nullptr && v[0] != '\0';
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone; nothing else can be told
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 // The line end the user's terminal needs in its normal mode: most turn "\n"
