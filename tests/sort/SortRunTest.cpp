@@ -13,6 +13,7 @@
 #include "platform/FixedText.h"
 #include "records/Record.h"
 #include "sort/SortRun.h"
+#include "support/FaultPlan.h"
 #include "support/Session.h"
 
 namespace velm::test {
@@ -490,10 +491,8 @@ TEST(SortRunTest, AFailureAtAnyStepLeavesOneWholeFile) {
       Session s;
       s.WriteRecords("VELM.DAT", records);
       s.WriteFile("VELM.CFG", Settings(3, 1));
-      Faults() = {};
-      Faults().failAt = step;
+      ScopedFaultPlan faults(FailAt(step));
       int status = s.Run(kBeginSort + "Y");
-      Faults() = {};
       if (status == kStillWaiting) {
         // Past the last step: the sort ran through.
         EXPECT_EQ(s.ReadFile("VELM.DAT"), sorted);
