@@ -62,8 +62,10 @@ class Floors {
   Floors(std::string file, std::string scratch)
       : file_(std::move(file)), scratch_(std::move(scratch)) {}
 
-  // One turn of both floors; false when a tool failed.
+  // One turn of both floors (once there are kTurns, no more: a cheap
+  // command runs many times); false when a tool failed.
   bool Measure() {
+    if (cat_.size() >= kTurns) return true;
     ::sync();
     auto start = Clock::now();
     if (!RunTool({"cat", file_})) return false;
@@ -96,6 +98,7 @@ class Floors {
   }
 
  private:
+  static constexpr std::size_t kTurns = 9;
   std::string file_;
   std::string scratch_;
   std::vector<double> cat_;
