@@ -36,7 +36,7 @@ constexpr std::int64_t kStepByStep = 64;
 constexpr int kSpinnerRow = 16;
 constexpr int kSpinnerCol = 39;
 
-// The field and order names of the description, in their fixed widths.
+// The field and order names the Sorting window shows, in their fixed widths.
 std::string FieldName(int field) {
   static const char* const kNames[] = {"artist first name", "artist last name", "disc Title",
                                        "catagory"};
