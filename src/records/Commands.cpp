@@ -11,10 +11,8 @@
 #include "records/PickList.h"
 #include "records/RecordEditor.h"
 #include "records/RecordForm.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -50,9 +48,10 @@ void RewriteWithout(int dataFile, std::int32_t skip) {
   // The half-written copy goes away on every way out before it has taken the
   // data file's place; the data file itself is never touched until then.
   ReplacementFile temp(tempName, CreateRecordFile(tempName, kRecordLength));
-  if (IsColor) SetColor(15, 5);
-  DrawBox(11, 13, 20, 60, 2, 1);
-  CenterText(12, "Deleting Record");
+  ShowAlert({.role = Role::Panel,
+             .window = {11, 13, 20, 60, FrameStyle::Double, Opening::Draw},
+             .lines = {{12, "Deleting Record"}},
+             .beep = false});
   const std::int32_t count = RecordCountOf(dataFile);
   std::vector<CdRecord> block(std::clamp(count, 1, kBlockRecords));
   // A counted fragment reads with a zero-filled tail and is copied whole.
@@ -70,7 +69,7 @@ std::string DeleteTempName(const std::string& dataFileName) {
 
 void ListCommand() {
   ClearRecord();
-  ScreenStore(1, 0);
+  ScreenStore(Slot::First, SlotOp::Save);
   std::int32_t n = PickRecord();
   if (n > 0) {
     int file = OpenDataFile(DataFileName(), kRecordLength);
@@ -79,7 +78,7 @@ void ListCommand() {
     ShowRecordForm("Record Display");
     WaitKey();
   }
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 void DeleteCommand() {
@@ -87,27 +86,27 @@ void DeleteCommand() {
   if (!PassWriteModeTest()) return;
   ClearRecord();
   std::int32_t n = PickRecord();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   if (n > 0) {
     int file = OpenDataFile(DataFileName(), kRecordLength);
     GetRecord(file, n, &Rec);
     ShowRecordForm("Record Deletion");
     CenterText(25, "< Press <D> To Delete Record, Any Other To Abort >");
-    if (IsColor) SetColor(31, 1);
+    UseColors(Role::DeleteKey);
     PrintAt(25, 25, "D");
     if (UpCaseKey(GetKey()) == "D") {
       DataChanged = 1;
       RewriteWithout(file, n);
     }
   }
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   CloseAllFiles();
 }
 
 void EditCommand() {
   ClearRecord();
   std::int32_t n = PickRecord();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   if (n > 0) EditRecord(n);
 }
 
