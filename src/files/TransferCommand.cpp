@@ -261,7 +261,8 @@ int Import(const Options& o, const std::string& catalogue, std::istream& in, std
           if (holder > 0) {
             err << "velm: this catalogue is in use by another Velmora (process " << holder << ")\n";
           } else {
-            err << "velm: " << catalogue << ": cannot be locked (" << why << ")\n";
+            err << "velm: " << catalogue << ": the catalogue cannot be locked for writing (" << why
+                << "); nothing imported\n";
           }
           return 1;
         }

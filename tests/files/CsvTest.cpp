@@ -39,8 +39,7 @@ TEST(Csv, TellsTheLineOfTextThatIsNoCsv) {
     int line;
   };
   for (const Case& c : {Case{"a,b\r\nok,\"fine\"\r\nbad\"quote,x\r\n", 3},
-                        Case{"a\n\"closed\"then,x\n", 2},
-                        Case{"a\nb\n\"never\nclosed,\n", 3}}) {
+                        Case{"a\n\"closed\"then,x\n", 2}, Case{"a\nb\n\"never\nclosed,\n", 3}}) {
     CsvTable t = ParseCsv(c.text);
     EXPECT_EQ(t.errorLine, c.line) << c.text;
     EXPECT_FALSE(t.error.empty()) << c.text;

@@ -67,7 +67,9 @@ TEST(ImportPlan, LongValuesAreCutAndForeignCharactersNamed) {
   EXPECT_EQ(cut.cut, 1);
   ASSERT_EQ(cut.records.size(), 1u);
   EXPECT_EQ(Raw(cut.records[0].Title), std::string(50, 'x'));
-  EXPECT_EQ(Text(cut.records[0].LastName), "\x9A" "nal");  // Ü in code page 437
+  EXPECT_EQ(Text(cut.records[0].LastName),
+            "\x9A"
+            "nal");  // Ü in code page 437
   ASSERT_EQ(cut.notes.size(), 1u);
   EXPECT_EQ(cut.notes[0].rfind("f: line 2: title: cut to 50 characters", 0), 0u) << cut.notes[0];
 
@@ -82,7 +84,8 @@ TEST(ImportPlan, LongValuesAreCutAndForeignCharactersNamed) {
   EXPECT_EQ(strict.problems[4],
             "f: line 2: track_2: the character \"ő\" (U+0151) has no code page 437 form");
 
-  ImportPlan near = PlanImport({}, {Disc("f: line 2", "", "Дом", "Zoë", {"ok", "ő"})}, {false, true});
+  ImportPlan near =
+      PlanImport({}, {Disc("f: line 2", "", "Дом", "Zoë", {"ok", "ő"})}, {false, true});
   ASSERT_TRUE(near.problems.empty());
   EXPECT_EQ(Text(near.records[0].LastName), "Dom");
   EXPECT_EQ(Text(near.records[0].Title), "Zo\x89");  // ë is in the code page and stays

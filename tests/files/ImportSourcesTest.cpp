@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/AudioFixtures.h"
+#include "support/CommandRun.h"
 #include "support/TempDir.h"
 
 namespace velm::test {
@@ -131,13 +132,12 @@ TEST(ImportSources, FormatFromExtensionAndFirstLine) {
     const char* text;
     ImportFormat format;
   };
-  for (const Case& c : {Case{"a.json", "x", ImportFormat::kJson},
-                        Case{"a.txt", "  [{}]", ImportFormat::kJson},
-                        Case{"a.CSV", "title\r\n", ImportFormat::kCsv},
-                        Case{"a", "first_name,title\r\n", ImportFormat::kCsv},
-                        Case{"a.cue", "", ImportFormat::kCue},
-                        Case{"a", "FILE \"x.wav\" WAVE", ImportFormat::kCue},
-                        Case{"a", "just words", ImportFormat::kUnknown}}) {
+  for (const Case& c :
+       {Case{"a.json", "x", ImportFormat::kJson}, Case{"a.txt", "  [{}]", ImportFormat::kJson},
+        Case{"a.CSV", "title\r\n", ImportFormat::kCsv},
+        Case{"a", "first_name,title\r\n", ImportFormat::kCsv},
+        Case{"a.cue", "", ImportFormat::kCue}, Case{"a", "FILE \"x.wav\" WAVE", ImportFormat::kCue},
+        Case{"a", "just words", ImportFormat::kUnknown}}) {
     EXPECT_EQ(DetectFormat(c.name, c.text), c.format) << c.name << " " << c.text;
   }
 }
@@ -150,20 +150,20 @@ class TaggedAlbums : public ::testing::Test {
     if (!HaveAudioTools()) GTEST_SKIP() << "flac, lame and oggenc are needed (deps.sh test)";
     for (int t = 24; t >= 1; --t) {
       // Named so that file order is not track order.
-      MakeTaggedAudio(dir.Join("music/long/" + std::string(1, static_cast<char>('z' - t)) +
-                               ".flac"),
-                      {"Part " + std::to_string(t), t == 3 ? "Guest" : "Orchestra", "", "Long One",
-                       "Classical", t, 0});
+      MakeTaggedAudio(
+          dir.Join("music/long/" + std::string(1, static_cast<char>('z' - t)) + ".flac"),
+          {"Part " + std::to_string(t), t == 3 ? "Guest" : "Orchestra", "", "Long One", "Classical",
+           t, 0});
     }
     MakeTaggedAudio(dir.Join("music/Loose Ends/02.mp3"), {"Second", "Solo", "", "", "", 2, 0});
     MakeTaggedAudio(dir.Join("music/Loose Ends/01.mp3"), {"First", "Solo", "", "", "", 1, 0});
     WriteHostFile(dir.Join("music/Loose Ends/notes.txt"), "not audio");
     for (int disc = 1; disc <= 2; ++disc) {
       for (int t = 1; t <= 2; ++t) {
-        MakeTaggedAudio(dir.Join("music/set/cd" + std::to_string(disc) + "/" + std::to_string(t) +
-                                 ".ogg"),
-                        {"D" + std::to_string(disc) + "T" + std::to_string(t), "Someone",
-                         "The Band", "Live", "Rock", t, disc});
+        MakeTaggedAudio(
+            dir.Join("music/set/cd" + std::to_string(disc) + "/" + std::to_string(t) + ".ogg"),
+            {"D" + std::to_string(disc) + "T" + std::to_string(t), "Someone", "The Band", "Live",
+             "Rock", t, disc});
       }
     }
   }
@@ -200,6 +200,24 @@ TEST_F(TaggedAlbums, EachDirectoryOfAudioIsOneDisc) {
   EXPECT_NE(warnings.find(dir.Join("music/long") + ": 24 tracks: the first 20 kept"),
             std::string::npos)
       << warnings;
+}
+
+TEST_F(TaggedAlbums, ADirectoryImportsAsTagsAndASecondTimeAddsNothing) {
+  TempDir catalogue;
+  CommandOptions here;
+  here.directory = dir.Path();
+  CommandResult first = RunVelm({"import", "music", "--dir", catalogue.Path()}, here);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("velm: 4 records added, 0 replaced, 0 skipped"), std::string::npos)
+      << first.err;
+  const std::string bytes = ReadHostFile(catalogue.Join("VELM.DAT"));
+  ASSERT_EQ(bytes.size(), 4u * 669);
+  EXPECT_EQ(bytes.substr(3 * 669 + 72, 13), "Live (disc 2)");
+  CommandResult again = RunVelm({"import", "music", "--dir", catalogue.Path()}, here);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("velm: 0 records added, 0 replaced, 4 skipped"), std::string::npos)
+      << again.err;
+  EXPECT_EQ(ReadHostFile(catalogue.Join("VELM.DAT")), bytes);
 }
 
 }  // namespace
