@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/Dos.h"
+#include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "shell/Shell.h"
 #include "tui/Draw.h"
@@ -10,12 +11,6 @@
 #include "tui/Text.h"
 
 namespace velm {
-
-namespace {
-constexpr int kScanF1 = 59;
-constexpr int kScanF2 = 60;
-constexpr int kScanF10 = 68;
-}  // namespace
 
 void SetupKeys() {
   DefineKeyTrap(kScanF1, SoundKeyHandler);

@@ -1,5 +1,6 @@
 #include "tui/PopupMenu.h"
 
+#include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
