@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/FixedText.h"
 #include "platform/Printer.h"
 #include "platform/Video.h"
@@ -45,7 +46,7 @@ void PrintListing() {
     }
   }
 
-  int data = OpenDataFile(DataFileName(), kRecordLength);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
   ShowAlert({.role = Role::Plain,
              .window = {11, 13, 20, 60, FrameStyle::Single, Opening::Draw},
              .lines = {{12, "Printing data, please standby..."}},
@@ -55,9 +56,9 @@ void PrintListing() {
   PrinterJob job;
   job.WriteLine("");
   int lineCounter = 0;
-  const std::int32_t count = RecordCountOf(data);
+  const std::int32_t count = RecordCountOf(data.Number());
   for (std::int32_t i = 1; i <= count; ++i) {
-    GetRecord(data, i, &Rec);
+    GetRecord(data.Number(), i, &Rec);
     if (++lineCounter > kRecordsPerPage) {
       job.WriteLine("\f");
       lineCounter = 0;
@@ -67,7 +68,7 @@ void PrintListing() {
   job.WriteLine("\f");
   job.Finish();
 
-  CloseFile(data);
+  data.Close();
   ScreenStore(Slot::First, SlotOp::Restore);
 }
 

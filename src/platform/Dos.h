@@ -18,11 +18,10 @@
 // drive 71, a name with a wildcard, a NUL or no file part 64.
 //
 // The program never changes the process's own current directory: the drives'
-// current directories live here, and HostPath gives everything else (a shell,
-// a printer file) the host path.
+// current directories live here; HostCurrentDirectory gives the F2 shell its
+// directory and HostPath any other host path a DOS name stands for.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -43,10 +42,7 @@ void StartDos(const std::string& hostCurrentDirectory);
 std::string ExistingDrives();
 // The host directory that is the root of a drive, or "" when it does not exist.
 std::string DriveRoot(char letter);
-char CurrentDrive();                       // 'A', 'B' or 'C'
 void ChangeDrive(char letter, VELM_HERE);  // fails with 71 when the drive does not exist
-// True when the drive exists and its root can be read: the diskette is in.
-bool DriveReady(char letter);
 // The current directory of the current drive as a full path with drive
 // letter and colon, e.g. "C:\MUSIC" or "A:\".
 std::string CurrentDirectory();
@@ -150,22 +146,14 @@ void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
 // Writes the bytes as they are.
 void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 
-// --- fault injection (tests) --------------------------------------------------
+// --- write steps ----------------------------------------------------------------
 // Every write (PutRecord, PutRecords, WriteLine, WriteBytes), flush (FlushFile, the
 // directory flush of ReplaceFile), rename (RenameFile, ReplaceFile) and create
 // (CreateRecordFile, OpenTextOutput, OpenRecordFile of a missing file,
-// MakeDirectory) counts as one step. When a plan is set, step number failAt
-// (from 1) fails with the given errno before anything is done, so the file
-// system is as it was before that step (the directory flush of ReplaceFile
-// comes after its rename). A call refused for its own reasons counts no step.
-enum class FaultStep { kWrite, kFlush, kRename, kCreate };
-struct FaultPlan {
-  long failAt = 0;  // 0: no failure
-  int error = 28;   // ENOSPC
-  long steps = 0;   // steps counted so far
-  // When set, only steps of this kind are counted (the first flush, ...).
-  std::optional<FaultStep> only;
-};
-FaultPlan& Faults();
+// MakeDirectory) is one step, and passes the write-fault hook first (see
+// WriteFaultHook.h). A step the hook fails fails before anything is done, so
+// the file system is as it was before that step (the directory flush of
+// ReplaceFile comes after its rename). A call refused for its own reasons
+// asks the hook nothing.
 
 }  // namespace velm

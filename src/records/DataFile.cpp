@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "tui/Dialog.h"
 
@@ -36,16 +37,16 @@ std::int16_t RecordsDiffer() {
 }
 
 std::int16_t CheckEmpty() {
-  int f = OpenDataFile(DataFileName(), kRecordLength);
-  if (FileLength(f) != 0) {
-    CloseFile(f);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
+  if (FileLength(data.Number()) != 0) {
+    data.Close();
     return 1;
   }
   ShowMessage({.slot = Slot::Third,
                .role = Role::Alert,
                .window = {11, 15, 10, 70, FrameStyle::Single},
                .lines = {{13, "No records are contained in the current data base file"}}});
-  CloseFile(f);
+  data.Close();
   DeleteFile(DataFileName());
   return 0;
 }

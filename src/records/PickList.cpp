@@ -1,6 +1,7 @@
 #include "records/PickList.h"
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "tui/Dialog.h"
@@ -28,13 +29,13 @@ std::string Number16(std::int32_t n) {
   return std::to_string(static_cast<std::int16_t>(n));
 }
 
-void NoRecords(int file) {
+void NoRecords(OpenFileGuard& data) {
   ShowAlert({.role = Role::Alert,
              .window = {11, 15, 10, 70, FrameStyle::Single},
              .lines = {{13, "No records are contained in the current data base file"}},
              .beep = false});
-  const bool empty = FileLength(file) == 0;
-  CloseFile(file);
+  const bool empty = FileLength(data.Number()) == 0;
+  data.Close();
   AlertBeep();
   WaitKey();
   ScreenStore(Slot::MainScreen, SlotOp::Restore);
@@ -134,10 +135,10 @@ bool MovePick(PickPosition& pos, const std::string& key, std::int32_t count) {
 }
 
 std::int32_t PickRecord() {
-  int file = OpenDataFile(DataFileName(), kRecordLength);
-  const std::int32_t count = RecordCountOf(file);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
+  const std::int32_t count = RecordCountOf(data.Number());
   if (count == 0) {
-    NoRecords(file);
+    NoRecords(data);
     return 0;
   }
   const std::string help = HelpLine();
@@ -148,7 +149,7 @@ std::int32_t PickRecord() {
   PickPosition pos;
   std::int32_t result = 0;
   while (true) {
-    DrawPage(file, pos, count);
+    DrawPage(data.Number(), pos, count);
     const std::string key = UpCaseKey(GetKey());
     if (key == std::string(1, kEnter)) {
       result = pos.top + pos.cursor;
@@ -157,7 +158,7 @@ std::int32_t PickRecord() {
     if (key == std::string(1, kEsc)) break;
     if (!MovePick(pos, key, count)) AlertBeep();
   }
-  CloseAllFiles();
+  data.Close();
   return result;
 }
 

@@ -44,10 +44,6 @@ void ScreenStore(int slot, int operation) {
   if (slot == static_cast<int>(Slot::StartScreen) && op != SlotOp::Restore) GiveBackTerminal();
 }
 
-const ScreenSlot& SavedSlot(int slot) {
-  return gSlots[slot];
-}
-
 void ResetScreenSlots() {
   gSlots = {};
 }

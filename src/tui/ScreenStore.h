@@ -39,7 +39,6 @@ void ScreenStore(int slot, int operation);
 inline void ScreenStore(Slot slot, SlotOp operation) {
   ScreenStore(static_cast<int>(slot), static_cast<int>(operation));
 }
-const ScreenSlot& SavedSlot(int slot);
 void ResetScreenSlots();
 
 }  // namespace velm
