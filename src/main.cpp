@@ -49,6 +49,8 @@ void PrintUsage() {
       << "  NO_COLOR       when set, the monochrome display is used\n"
       << "  ESCDELAY       milliseconds to tell Esc from a key sequence (default 25)\n"
       << "  SHELL          the shell that F2 starts (default /bin/sh)\n"
+      << "  VELM_ANIMATE   0: every window opens at once, without its growing frames\n"
+      << "                 (for slow links and screen readers)\n"
       << "\n"
       << "Files in the catalogue directory: VELM.DAT (the discs), VELM.CFG (settings),\n"
       << "VELM.BAK (backup), other *.DAT data files chosen with File.\n"
