@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FixedText.h"
+#include "tui/Menu.h"
 
 namespace velm {
 
@@ -14,6 +15,10 @@ struct ProgramSetup {
   std::string commandLine;          // the arguments joined by spaces
   std::string currentDirectory;     // host directory the program runs in
   std::string executableDirectory;  // host directory holding the running program
+  // True when the current directory is a catalogue directory chosen for the
+  // program (--dir, VELM_HOME or the default of an installed program), where
+  // the program need not reside.
+  bool inCatalogue = false;
 };
 
 // Runs the whole program on the installed console and returns its exit
@@ -36,8 +41,9 @@ void ResetProgramState();
 std::uint8_t CheckDisplay();
 void StartUp(const ProgramSetup& setup);
 std::int16_t MainMenu();
-int MenuBox(const std::vector<std::string>& items, int style, int top, int left, int fg, int bg,
-            int hiFg, int hiBg, const std::string& title);
+// The main menu's box: the items, the hint on the bottom edge, the title and
+// the help box beside it; MenuPos is the highlighted item.
+int MenuBox(const std::vector<std::string>& items, const MenuOptions& options);
 void HelpPanel(int item);
 // The nine lines of a help page, each 52 characters.
 std::vector<std::string> HelpPage(int item);

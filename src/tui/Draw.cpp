@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/Video.h"
 #include "tui/Text.h"
@@ -12,17 +14,17 @@ namespace {
 
 using Frame = std::array<unsigned char, 9>;
 
-Frame StyleChars(int style) {
+Frame StyleChars(FrameStyle style) {
   switch (style) {
-    case 1:
+    case FrameStyle::Single:
       return {218, 196, 191, 179, 32, 179, 192, 196, 217};
-    case 2:
+    case FrameStyle::Double:
       return {201, 205, 187, 186, 32, 186, 200, 205, 188};
-    case 3:
+    case FrameStyle::Solid:
       return {219, 223, 219, 219, 32, 219, 219, 220, 219};
-    case 4:
+    case FrameStyle::SingleGrid:
       return {218, 194, 191, 195, 197, 180, 192, 193, 217};
-    case 5:
+    case FrameStyle::DoubleGrid:
       return {201, 203, 187, 204, 206, 185, 200, 202, 188};
     default:
       return {32, 32, 32, 32, 32, 32, 32, 32, 32};
@@ -37,6 +39,11 @@ std::string Line(unsigned char first, unsigned char middle, unsigned char last, 
   s += static_cast<char>(last);
   return s;
 }
+
+// A window grows one frame a millisecond, and the whole growth of a large
+// window is spread over 30 ms: the frames are seen in order, the wait is not.
+constexpr double kFrameSeconds = 0.001;
+constexpr double kAnimationSeconds = 0.030;
 
 // Writes a cell's own character back, so only its colours change.
 void Rewrite(int row, int col) {
@@ -65,14 +72,14 @@ void ClearBlock(int top, int bottom, int left, int right) {
   for (int row = top; row <= bottom; ++row) PrintAt(row, left, spaces);
 }
 
-void DrawBox(int top, int bottom, int left, int right, int style, int shadow) {
+void DrawBox(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
   Frame f = StyleChars(style);
   int inside = right - left - 1;
   PrintAt(top, left, Line(f[0], f[1], f[2], inside));
   std::string middle = Line(f[3], f[4], f[5], inside);
   for (int row = top + 1; row <= bottom - 1; ++row) PrintAt(row, left, middle);
   PrintAt(bottom, left, Line(f[6], f[7], f[8], inside));
-  if (shadow != 1) return;
+  if (shadow != Shadow::Cast) return;
   SetColor(8, 0);
   for (int row = top + 1; row <= bottom; ++row) {
     Rewrite(row, right + 1);
@@ -121,13 +128,25 @@ std::vector<BoxFrame> ExplodeFrames(int top, int bottom, int left, int right) {
   return frames;
 }
 
-void ExplodeWindow(int top, int bottom, int left, int right, int style, int shadow) {
-  std::vector<BoxFrame> frames = ExplodeFrames(top, bottom, left, right);
-  // The whole animation of the largest window stays well under half a second.
-  double pace = frames.empty() ? 0 : std::min(0.006, 0.25 / static_cast<double>(frames.size()));
-  for (const BoxFrame& fr : frames) {
-    DrawBox(fr.top, fr.bottom, fr.left, fr.right, style, shadow);
-    Pause(pace);
+bool WindowsAnimate() {
+  const char* setting = std::getenv("VELM_ANIMATE");
+  return setting == nullptr || std::string_view(setting) != "0";
+}
+
+void ExplodeWindow(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
+  if (WindowsAnimate()) {
+    const std::vector<BoxFrame> frames = ExplodeFrames(top, bottom, left, right);
+    const double count = static_cast<double>(frames.size());
+    const double total = std::min(kAnimationSeconds, kFrameSeconds * count);
+    // Each frame is shown, then waits for its moment on one clock, so the
+    // time spent drawing and sending the frames is part of the whole.
+    const double start = MonotonicTime();
+    for (std::size_t j = 0; j < frames.size(); ++j) {
+      const BoxFrame& fr = frames[j];
+      DrawBox(fr.top, fr.bottom, fr.left, fr.right, style, shadow);
+      const double due = start + total * static_cast<double>(j + 1) / count;
+      Pause(std::max(0.0, due - MonotonicTime()));
+    }
   }
   DrawBox(top, bottom, left, right, style, shadow);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "support/ScopedEnv.h"
 #include "support/TuiFixture.h"
 #include "tui/ScreenStore.h"
 
@@ -22,7 +23,7 @@ TEST_F(Draw, SingleBoxWithSeeThroughShadow) {
   FillWithLetters();
   std::uint8_t under = Screen().Char(12, 61);
   SetColor(15, 5);
-  DrawBox(11, 13, 20, 60, 1, 1);
+  DrawBox(11, 13, 20, 60, FrameStyle::Single, Shadow::Cast);
   EXPECT_EQ(RowText(11, 20, 41), Cp({218}) + std::string(39, static_cast<char>(196)) + Cp({191}));
   EXPECT_EQ(RowText(12, 20, 41), Cp({179}) + std::string(39, ' ') + Cp({179}));
   EXPECT_EQ(RowText(13, 20, 41), Cp({192}) + std::string(39, static_cast<char>(196)) + Cp({217}));
@@ -41,7 +42,7 @@ TEST_F(Draw, SingleBoxWithSeeThroughShadow) {
 
 TEST_F(Draw, ShadowAtColumn79StopsAtTheEdge) {
   FillWithLetters();
-  DrawBox(5, 8, 60, 79, 2, 1);
+  DrawBox(5, 8, 60, 79, FrameStyle::Double, Shadow::Cast);
   for (int row = 6; row <= 9; ++row) EXPECT_EQ(Screen().Attr(row, 80), 0x08) << row;
   EXPECT_EQ(Screen().Attr(9, 61), 0x1E);
   EXPECT_EQ(Screen().Attr(9, 62), 0x08);
@@ -49,15 +50,15 @@ TEST_F(Draw, ShadowAtColumn79StopsAtTheEdge) {
 
 TEST_F(Draw, StylesAndBlankRectangle) {
   SetColor(7, 1);
-  DrawBox(2, 4, 2, 5, 6, 0);
+  DrawBox(2, 4, 2, 5, static_cast<FrameStyle>(6), Shadow::None);
   EXPECT_EQ(RowText(2, 2, 4), "    ");
   EXPECT_EQ(Screen().Attr(3, 3), 0x17);
-  DrawBox(2, 4, 10, 13, 4, 0);
+  DrawBox(2, 4, 10, 13, FrameStyle::SingleGrid, Shadow::None);
   EXPECT_EQ(RowText(3, 10, 4), Cp({195, 197, 197, 180}));
-  DrawBox(2, 4, 20, 23, 3, 0);
+  DrawBox(2, 4, 20, 23, FrameStyle::Solid, Shadow::None);
   EXPECT_EQ(RowText(2, 20, 4), Cp({219, 223, 223, 219}));
   EXPECT_EQ(RowText(4, 20, 4), Cp({219, 220, 220, 219}));
-  DrawBox(2, 4, 30, 33, 5, 0);
+  DrawBox(2, 4, 30, 33, FrameStyle::DoubleGrid, Shadow::None);
   EXPECT_EQ(RowText(4, 30, 4), Cp({200, 202, 202, 188}));
 }
 
@@ -110,10 +111,55 @@ TEST(ExplodeFrames, TallWindowStaysInside) {
 
 TEST_F(Draw, ExplodeWindowShowsEveryFrameThenTheBox) {
   int before = console.shows;
-  ExplodeWindow(11, 13, 3, 77, 2, 1);
+  ExplodeWindow(11, 13, 3, 77, FrameStyle::Double, Shadow::Cast);
   EXPECT_GE(console.shows - before, 37);
   EXPECT_EQ(Screen().Char(11, 3), 201);
   EXPECT_EQ(Screen().Char(13, 77), 188);
+}
+
+TEST_F(Draw, TheGrowthIsShownInOrderWithinItsTime) {
+  struct Case {
+    int top, bottom, left, right;
+    std::size_t frames;
+  } cases[] = {{1, 25, 1, 80, 39}, {11, 13, 3, 77, 37}, {5, 21, 32, 48, 8}};
+  for (const auto& c : cases) {
+    std::vector<int> corners;
+    int cornerRow = 0;
+    console.onShow = [&](const ScreenMemory& m) {
+      for (int row = 1; row <= kScreenRows; ++row)
+        for (int col = 1; col <= kScreenCols; ++col)
+          if (m.Char(row, col) == 201) {
+            corners.push_back(col);
+            cornerRow = row;
+            return;
+          }
+    };
+    ClearScreen();
+    const double start = MonotonicTime();
+    ExplodeWindow(c.top, c.bottom, c.left, c.right, FrameStyle::Double, Shadow::None);
+    const double took = MonotonicTime() - start;
+    // Every frame is shown, each wider than the one before, within 30 ms
+    // and, for a small window, a millisecond a frame.
+    ASSERT_EQ(corners.size(), c.frames) << c.left;
+    for (std::size_t k = 1; k < corners.size(); ++k) EXPECT_LT(corners[k], corners[k - 1]);
+    EXPECT_GE(cornerRow, c.top);
+    EXPECT_LE(took, 0.030 + 1e-9) << c.left;
+    EXPECT_GE(took, std::min(0.030, 0.001 * static_cast<double>(c.frames)) - 1e-9) << c.left;
+  }
+}
+
+TEST_F(Draw, WithoutAnimationTheWindowAppearsAtOnce) {
+  test::ScopedEnv still{"VELM_ANIMATE", "0"};
+  const int before = console.shows;
+  const double start = MonotonicTime();
+  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  EXPECT_EQ(console.shows, before);  // nothing shown until the next wait
+  EXPECT_EQ(MonotonicTime(), start);
+  EXPECT_EQ(Screen().Char(1, 1), 201);
+  EXPECT_EQ(Screen().Char(25, 80), 188);
+  test::ScopedEnv animate{"VELM_ANIMATE", "1"};
+  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  EXPECT_EQ(console.shows - before, 39);
 }
 
 TEST_F(Draw, ScreenStoreOperations) {
@@ -121,7 +167,7 @@ TEST_F(Draw, ScreenStoreOperations) {
   Locate(12, 1);
   ScreenImage before = ReadScreenImage();
   ScreenStore(1, 0);
-  DrawBox(3, 20, 3, 70, 2, 1);
+  DrawBox(3, 20, 3, 70, FrameStyle::Double, Shadow::Cast);
   Locate(2, 2);
   ScreenStore(1, 1);
   EXPECT_EQ(ReadScreenImage(), before);
