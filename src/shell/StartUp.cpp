@@ -59,6 +59,7 @@ void StartUp(const ProgramSetup& setup) {
     if (SoundOn == 1) Beep();
     throw ProgramEnd{1};
   }
+  HoldCatalogue(setup.currentDirectory);
   if (UpCase(setup.commandLine).find("/M") != std::string::npos) {
     IsColor = 0;
     VideoSeg = 0xB800;
