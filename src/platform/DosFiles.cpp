@@ -342,7 +342,12 @@ void PutReplacement(int fileNumber, Where where) {
   constexpr std::string_view kOp = "PutReplacement";
   OpenFile& entry = LookupAny(fileNumber, where, kOp);
   if (!entry.replaces) Fail(kBadFileMode, where, kOp);
-  FlushFile(fileNumber, where);
+  try {
+    FlushFile(fileNumber, where);
+  } catch (...) {
+    DropReplacement(fileNumber);
+    throw;
+  }
   OpenFile file = std::move(entry);
   Table()[fileNumber].reset();
   // From here on the number is free; a failure takes the new file away.
