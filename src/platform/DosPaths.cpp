@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
-#include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
 
 namespace velm {
@@ -72,10 +72,14 @@ std::vector<std::string> SplitHost(const std::string& absolute) {
   return parts;
 }
 
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
 // The entry of a directory whose name equals the given one without regard to
 // case; of several, the first in byte order, so the choice never changes.
 bool FindFolded(const std::string& directory, const std::string& name, std::string& found) {
-  UniqueDir dir(::opendir(directory.c_str()));
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
   if (!dir) return false;
   bool any = false;
   while (dirent* entry = ::readdir(dir.get())) {
@@ -236,17 +240,6 @@ std::string ExistingDrives() {
     if (!DriveRoot(letter).empty()) letters += letter;
   }
   return letters;
-}
-
-bool DriveReady(char letter) {
-  const std::string root = DriveRoot(letter);
-  if (root.empty()) return false;
-  UniqueDir dir(::opendir(root.c_str()));
-  return dir != nullptr;
-}
-
-char CurrentDrive() {
-  return State().current;
 }
 
 void ChangeDrive(char letter, Where where) {

@@ -3,9 +3,11 @@
 // program first shows its screen or reads a key: messages printed before
 // that (and after the terminal is given back) land on the user's own screen.
 //
-// Code page 437 becomes Unicode only here, on the way out; keys are decoded
-// here into the PC's one- and two-character key strings (TerminalKeys.h).
-#include <cstdint>
+// This class joins the pieces: TerminalOutput shows the screen (the diff of
+// changed cells is ScreenDiff.h), TerminalInput reads and decodes the keys,
+// ShellRunner runs the user's shell, TerminalProbe asks the terminal
+// description and the kernel. Here live the curses screen's start and end,
+// the giving back and taking again of the terminal, and the signals.
 #include <memory>
 #include <string>
 
@@ -13,44 +15,6 @@
 #include "platform/Screen.h"
 
 namespace velm {
-
-// How many colours the terminal shows.
-enum class ColorDepth {
-  kNone,     // monochrome terminal, or NO_COLOR set
-  kEight,    // ANSI 0-7; bright foregrounds in bold
-  kSixteen,  // ANSI 0-15
-};
-
-// How one attribute byte looks on the terminal: ANSI colour numbers (unused
-// when there are no colours) and the video attributes.
-struct CellLook {
-  int fg = 7;
-  int bg = 0;
-  bool bold = false;
-  bool blink = false;
-  bool reverse = false;
-  bool hidden = false;  // foreground as the background: shown as a blank
-};
-
-// The PC palette orders its bits blue, green, red; ANSI red, green, blue.
-// The brightness bit (8) stays.
-constexpr int PcToAnsiColor(int pc) {
-  return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
-}
-
-CellLook LookOf(std::uint8_t attr, ColorDepth depth);
-
-// The terminal row (from 0) on which a screen row (1-25) is shown, or -1 when
-// it is not shown. A terminal of exactly 24 rows shows rows 2 to 25: row 1
-// only ever holds the top line of a full-screen frame. A smaller terminal
-// shows nothing of the screen.
-int TerminalRowFor(int screenRow, int terminalRows);
-
-// True when the terminal is big enough to show the screen.
-bool TerminalFits(TerminalSize size);
-
-// The line shown instead of the screen while the terminal is too small.
-extern const char* const kTooSmallNotice;
 
 class TerminalConsole final : public Console {
  public:
@@ -80,7 +44,5 @@ class TerminalConsole final : public Console {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-std::unique_ptr<Console> MakeTerminalConsole();
 
 }  // namespace velm

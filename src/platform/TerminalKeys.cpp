@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Cp437.h"
+#include "platform/PcKeys.h"
 
 namespace velm {
 namespace {
@@ -17,27 +18,14 @@ constexpr int kMeta = 8;
 
 enum class Cursor { kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel };
 
-struct CursorCodes {
-  int plain, ctrl, alt;
-};
-
-// The PC's scan codes for the grey cursor keys, alone, with Ctrl and with Alt.
-// Shift does not change them.
-constexpr CursorCodes kCursorCodes[] = {
-    {72, 141, 152},  // Up
-    {80, 145, 160},  // Down
-    {75, 115, 155},  // Left
-    {77, 116, 157},  // Right
-    {71, 119, 151},  // Home
-    {79, 117, 159},  // End
-    {73, 132, 153},  // PgUp
-    {81, 118, 161},  // PgDn
-    {82, 146, 162},  // Ins
-    {83, 147, 163},  // Del
+// In the order of Cursor.
+constexpr CursorScanCodes kCursorCodes[] = {
+    kCursorUp,  kCursorDown, kCursorLeft, kCursorRight, kCursorHome,
+    kCursorEnd, kCursorPgUp, kCursorPgDn, kCursorIns,   kCursorDel,
 };
 
 std::string CursorKey(Cursor k, int mods) {
-  const CursorCodes& c = kCursorCodes[static_cast<int>(k)];
+  const CursorScanCodes& c = kCursorCodes[static_cast<int>(k)];
   if (mods & (kAlt | kMeta)) return ExtendedKey(c.alt);
   if (mods & kCtrl) return ExtendedKey(c.ctrl);
   return ExtendedKey(c.plain);
@@ -48,15 +36,15 @@ std::string CursorKey(Cursor k, int mods) {
 std::string FunctionKey(int n, int mods) {
   if (n < 1 || n > 12) return {};
   if (n <= 10) {
-    if (mods & (kAlt | kMeta)) return ExtendedKey(103 + n);
-    if (mods & kCtrl) return ExtendedKey(93 + n);
-    if (mods & kShift) return ExtendedKey(83 + n);
-    return ExtendedKey(58 + n);
+    if (mods & (kAlt | kMeta)) return ExtendedKey(kScanAltFBase + n);
+    if (mods & kCtrl) return ExtendedKey(kScanCtrlFBase + n);
+    if (mods & kShift) return ExtendedKey(kScanShiftFBase + n);
+    return ExtendedKey(kScanFBase + n);
   }
-  int base = n == 11 ? 133 : 134;
-  if (mods & (kAlt | kMeta)) return ExtendedKey(base + 6);
-  if (mods & kCtrl) return ExtendedKey(base + 4);
-  if (mods & kShift) return ExtendedKey(base + 2);
+  int base = n == 11 ? kScanF11 : kScanF12;
+  if (mods & (kAlt | kMeta)) return ExtendedKey(base + kScanF11F12Alt);
+  if (mods & kCtrl) return ExtendedKey(base + kScanF11F12Ctrl);
+  if (mods & kShift) return ExtendedKey(base + kScanF11F12Shift);
   return ExtendedKey(base);
 }
 
@@ -122,9 +110,9 @@ std::string KeyByName(std::string_view name, DecodedInput& out) {
   };
   for (const Entry& e : kCursorNames)
     if (e.name == name) return CursorKey(e.key, e.mods);
-  if (name == "KEY_ENTER") return "\r";
-  if (name == "KEY_BACKSPACE") return "\b";
-  if (name == "KEY_BTAB") return ExtendedKey(15);
+  if (name == "KEY_ENTER") return std::string(1, kEnter);
+  if (name == "KEY_BACKSPACE") return std::string(1, kBackspace);
+  if (name == "KEY_BTAB") return kKeyShiftTab;
   if (name == "KEY_RESIZE") {
     out.resized = true;
     return {};
@@ -167,9 +155,9 @@ std::string SequenceKey(char intro, const std::vector<int>& params, char32_t fin
     case 'S':
       return FunctionKey(static_cast<int>(final - 'P') + 1, mods);
     case 'Z':
-      return intro == '[' ? ExtendedKey(15) : std::string();
+      return intro == '[' ? kKeyShiftTab : std::string();
     case 'M':
-      return intro == 'O' ? std::string("\r") : std::string();
+      return intro == 'O' ? std::string(1, kEnter) : std::string();
     case '~':
       break;
     default:
@@ -215,12 +203,12 @@ std::string CharKey(char32_t c, DecodedInput& out) {
   switch (c) {
     case '\r':
     case '\n':
-      return "\r";
+      return std::string(1, kEnter);
     case '\t':
-      return "\t";
+      return std::string(1, kTab);
     case 8:
     case 127:
-      return "\b";
+      return std::string(1, kBackspace);
     case 3:
       out.interrupted = true;
       return {};
@@ -243,12 +231,6 @@ bool IsChar(const std::vector<RawInput>& batch, std::size_t i) {
 
 }  // namespace
 
-std::string ExtendedKey(int scanCode) {
-  std::string key(1, '\0');
-  key += static_cast<char>(scanCode);
-  return key;
-}
-
 DecodedInput DecodeInput(const std::vector<RawInput>& batch) {
   DecodedInput out;
   auto push = [&out](std::string key) {
@@ -260,7 +242,7 @@ DecodedInput DecodeInput(const std::vector<RawInput>& batch) {
       push(KeyByName(in.key, out));
       continue;
     }
-    if (in.ch != 27) {
+    if (in.ch != static_cast<char32_t>(kEsc)) {
       push(CharKey(in.ch, out));
       continue;
     }
@@ -298,7 +280,7 @@ DecodedInput DecodeInput(const std::vector<RawInput>& batch) {
         // Not a complete sequence: Esc and what follows are keys of their own.
       }
     }
-    push("\x1b");
+    push(std::string(1, kEsc));
   }
   return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Turns what the terminal sends into the keys of the PC keyboard: one
-// character for an ordinary key, or code 0 followed by the scan code for a
-// key without a character (cursor keys, function keys, Shift+Tab).
+// Turns what the terminal sends into the keys of the PC keyboard (PcKeys.h):
+// one character for an ordinary key, or code 0 followed by the scan code for
+// a key without a character (cursor keys, function keys, Shift+Tab).
 //
 // The input is what curses hands over, one batch at a time: every character
 // and key that had arrived when the console last looked. Keys curses knows
@@ -9,6 +9,8 @@
 // comes as characters, including escape sequences curses did not recognise.
 #include <string>
 #include <vector>
+
+#include "platform/PcKeys.h"
 
 namespace velm {
 
@@ -31,8 +33,5 @@ struct DecodedInput {
 // Alt+2 or Alt+0 and stands for F1, F2 or F10 (many terminals keep F1 and F10
 // for themselves); Esc followed by anything else stays an Esc of its own.
 DecodedInput DecodeInput(const std::vector<RawInput>& batch);
-
-// The two-character key for a scan code: code 0, then the scan code.
-std::string ExtendedKey(int scanCode);
 
 }  // namespace velm

@@ -49,9 +49,6 @@ void InstallConsole(Console* console) {
 Console& TheConsole() {
   return *gConsole;
 }
-bool HasConsole() {
-  return gConsole != nullptr;
-}
 
 ScreenMemory& Screen() {
   return gScreen;
@@ -163,9 +160,6 @@ bool ConsoleWaitForKey(double timeoutSeconds) {
 void Beep() {
   gConsole->Beep();
 }
-double Timer() {
-  return gConsole->WallSeconds();
-}
 double MonotonicTime() {
   return gConsole->MonotonicSeconds();
 }
@@ -197,10 +191,6 @@ void TakeBackTerminal() {
   if (!gGivenBack) return;
   gGivenBack = false;
   gConsole->TakeBack();
-}
-
-bool TerminalGivenBack() {
-  return gGivenBack;
 }
 
 }  // namespace velm

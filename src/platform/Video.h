@@ -13,7 +13,6 @@ namespace velm {
 // The console every operation below uses. The caller keeps it alive.
 void InstallConsole(Console* console);
 Console& TheConsole();
-bool HasConsole();
 
 // The screen memory itself (tests read it cell by cell).
 ScreenMemory& Screen();
@@ -46,7 +45,6 @@ std::string ConsoleReadKey();
 bool ConsoleWaitForKey(double timeoutSeconds);
 
 void Beep();
-double Timer();          // seconds since midnight
 double MonotonicTime();  // for elapsed-time waits
 void Pause(double seconds);
 
@@ -59,6 +57,5 @@ void PresentThrottled();
 // for a fatal error; taken again after the shell.
 void GiveBackTerminal();
 void TakeBackTerminal();
-bool TerminalGivenBack();
 
 }  // namespace velm

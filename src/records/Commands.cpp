@@ -9,10 +9,8 @@
 #include "records/RecordBlocks.h"
 #include "records/RecordEditor.h"
 #include "records/RecordForm.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -27,9 +25,10 @@ void RewriteWithout(OpenFileGuard& data, std::int32_t skip) {
   // The half-written copy goes away on every way out before it has taken the
   // data file's place; the data file itself is never touched until then.
   ReplacementFile temp(DataFileName(), kTempFile, kRecordLength);
-  if (IsColor) SetColor(15, 5);
-  DrawBox(11, 13, 20, 60, 2, 1);
-  CenterText(12, "Deleting Record");
+  ShowAlert({.role = Role::Panel,
+             .window = {11, 13, 20, 60, FrameStyle::Double, Opening::Draw},
+             .lines = {{12, "Deleting Record"}},
+             .beep = false});
   const std::int32_t count = RecordCountOf(data.Number());
   CopyRecords(data.Number(), 1, skip - 1, temp.Number(), 1);
   CopyRecords(data.Number(), skip + 1, count, temp.Number(), skip);
@@ -42,7 +41,7 @@ void RewriteWithout(OpenFileGuard& data, std::int32_t skip) {
 
 void ListCommand() {
   ClearRecord();
-  ScreenStore(1, 0);
+  ScreenStore(Slot::First, SlotOp::Save);
   std::int32_t n = PickRecord();
   if (n > 0) {
     OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
@@ -51,7 +50,7 @@ void ListCommand() {
     ShowRecordForm("Record Display");
     WaitKey();
   }
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 void DeleteCommand() {
@@ -59,13 +58,13 @@ void DeleteCommand() {
   if (!PassWriteModeTest()) return;
   ClearRecord();
   std::int32_t n = PickRecord();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   if (n > 0) {
     OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
     GetRecord(data.Number(), n, &Rec);
     ShowRecordForm("Record Deletion");
     CenterText(25, "< Press <D> To Delete Record, Any Other To Abort >");
-    if (IsColor) SetColor(31, 1);
+    UseColors(Role::DeleteKey);
     PrintAt(25, 25, "D");
     if (UpCaseKey(GetKey()) == "D") {
       DataChanged = 1;
@@ -73,13 +72,13 @@ void DeleteCommand() {
     }
     data.Close();
   }
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
 }
 
 void EditCommand() {
   ClearRecord();
   std::int32_t n = PickRecord();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   if (n > 0) EditRecord(n);
 }
 

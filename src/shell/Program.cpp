@@ -13,7 +13,7 @@
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordEditor.h"
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "sort/SortMenu.h"
@@ -22,6 +22,12 @@
 #include "tui/State.h"
 
 namespace velm {
+
+#ifndef VELM_VERSION
+#error "the build gives the program's version as VELM_VERSION"
+#endif
+const char kVersion[] = VELM_VERSION;
+static_assert(sizeof kVersion == sizeof Version + 1, "the version fills the four characters");
 
 char Version[4];
 std::int16_t MenuChoice = 0;
@@ -34,7 +40,7 @@ void ResetProgramState() {
   ResetTuiState();
   ResetRecordsState();
   ResetSearchState();
-  Assign(Version, "2.0a");
+  Assign(Version, kVersion);
   MenuChoice = 0;
   MenuPos = 0;
   StartDrive.clear();
@@ -89,8 +95,6 @@ void RunMenuChoice(int choice) {
       ChooseDataFile();
       break;
     default:
-      // The commands of the menu join here as they are built; a choice
-      // without one runs nothing and the menu comes back.
       break;
   }
 }
@@ -119,14 +123,14 @@ void ShutDown() {
   // The backup offer of a changed data file comes first.
   BackupDataFile();
   SetColor(7, 0);
-  ScreenStore(5, 2);
+  ScreenStore(Slot::StartScreen, SlotOp::RestoreForExit);
   throw ProgramEnd{StatusAfter(0)};
 }
 
 void FatalErrorHandler(int errorNumber, int location) {
   SetColor(7, 0);
   ClearScreen();
-  ScreenStore(5, 3);
+  ScreenStore(Slot::StartScreen, SlotOp::RestoreAndRelease);
   NewLine();
   WriteText("FATAL ERROR: error# " + (" " + std::to_string(errorNumber) + " ") + " at address " +
             (" " + std::to_string(location) + " "));
@@ -147,7 +151,7 @@ int RunProgram(const ProgramSetup& setup) {
       DataChanged = 0;
       IsColor = CheckDisplay();
       SoundOn = 1;
-      Assign(Version, "2.0a");
+      Assign(Version, kVersion);
       Assign(DataFile, "VELM.DAT");
       handlerInstalled = true;
       SetupKeys();

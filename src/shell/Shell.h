@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FixedText.h"
+#include "tui/Menu.h"
 
 namespace velm {
 
@@ -20,8 +21,11 @@ struct ProgramSetup {
 // status: 0 after Quit, 1 after a fatal error, 128 + n after signal n.
 int RunProgram(const ProgramSetup& setup);
 
+// The program's version, four characters, as the build gives it (VELM_VERSION).
+extern const char kVersion[];
+
 // Globals of the shell.
-extern char Version[4];  // "2.0a"
+extern char Version[4];  // kVersion
 extern std::int16_t MenuChoice;
 extern std::int16_t MenuPos;    // highlighted main-menu item, 0 before the first menu
 extern std::string StartDrive;  // drive current when F2 was pressed
@@ -38,8 +42,9 @@ void HoldCatalogue(const std::string& directory);
 std::uint8_t CheckDisplay();
 void StartUp(const ProgramSetup& setup);
 std::int16_t MainMenu();
-int MenuBox(const std::vector<std::string>& items, int style, int top, int left, int fg, int bg,
-            int hiFg, int hiBg, const std::string& title);
+// The main menu's box: the items, the hint on the bottom edge, the title and
+// the help box beside it; MenuPos is the highlighted item.
+int MenuBox(const std::vector<std::string>& items, const MenuOptions& options);
 void HelpPanel(int item);
 // The nine lines of a help page, each 52 characters.
 std::vector<std::string> HelpPage(int item);

@@ -1,5 +1,6 @@
 #include "tui/EditField.h"
 
+#include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"

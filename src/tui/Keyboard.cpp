@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "tui/Text.h"
 
@@ -25,8 +26,8 @@ void PullKeys() {
   while (true) {
     std::string key = ConsoleReadKey();
     if (key.empty()) return;
-    if (key.size() == 2 && key[0] == '\0') {
-      auto it = gTraps.find(static_cast<unsigned char>(key[1]));
+    if (IsExtendedKey(key)) {
+      auto it = gTraps.find(ScanCodeOf(key));
       if (it != gTraps.end() && it->second.enabled) {
         gPendingHot.push_back(it->first);
         continue;

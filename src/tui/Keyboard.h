@@ -8,7 +8,7 @@
 
 namespace velm {
 
-// Key traps by scan code (59 F1, 60 F2, 68 F10).
+// Key traps by scan code (kScanF1, kScanF2, kScanF10 of PcKeys.h).
 void DefineKeyTrap(int scanCode, std::function<void()> handler);
 void EnableKeyTrap(int scanCode);
 void DisableKeyTrap(int scanCode);

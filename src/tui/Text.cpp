@@ -83,20 +83,6 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
-const std::string kKeyUp = ExtendedKey('H');
-const std::string kKeyDown = ExtendedKey('P');
-const std::string kKeyLeft = ExtendedKey('K');
-const std::string kKeyRight = ExtendedKey('M');
-const std::string kKeyHome = ExtendedKey('G');
-const std::string kKeyEnd = ExtendedKey('O');
-const std::string kKeyPgUp = ExtendedKey('I');
-const std::string kKeyPgDn = ExtendedKey('Q');
-const std::string kKeyIns = ExtendedKey('R');
-const std::string kKeyDel = ExtendedKey('S');
-const std::string kKeyF5 = ExtendedKey('?');
-const std::string kKeyF10 = ExtendedKey('D');
-const std::string kKeyShiftTab = ExtendedKey(15);
-
 std::string CharacterRange(int from, int to, std::string_view except) {
   std::string out;
   for (int c = from; c <= to; ++c) {

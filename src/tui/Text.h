@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/TerminalKeys.h"  // ExtendedKey
+#include "platform/PcKeys.h"  // the keys every dialogue compares with
 
 namespace velm {
 
@@ -31,10 +31,9 @@ int RoundHalfEven(int num, int den);
 // Left-justifies text in a field of the width: cut or filled with spaces.
 std::string PadRight(std::string_view text, std::size_t width);
 
-// The keys of the PC keyboard as the program reads them.
-extern const std::string kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, kKeyPgUp,
-    kKeyPgDn, kKeyIns, kKeyDel, kKeyF5, kKeyF10, kKeyShiftTab;
-constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8, kShiftTabCode = 15;
+// The codes after the text of a field editor's result that name the key
+// that ended the editing (Esc, Tab and Enter keep their own codes).
+constexpr char kShiftTabCode = 15;
 constexpr char kF5Code = static_cast<char>(255);
 
 // The characters with codes from..to, in ascending order, minus those in `except`.

@@ -29,7 +29,7 @@ std::string Settings(int field, int order) {
   return std::string{static_cast<char>(field), static_cast<char>(order)};
 }
 
-// --- the sort as the description gives it, written out plainly ---------------
+// --- the literal exchange sort, kept as the oracle ---------------------------
 
 char UpperCp437(char c) {
   unsigned char u = static_cast<unsigned char>(c);

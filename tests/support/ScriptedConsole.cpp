@@ -1,30 +1,30 @@
-#include "platform/ScriptedConsole.h"
+#include "support/ScriptedConsole.h"
 
 #include <cmath>
 #include <map>
+
+#include "platform/PcKeys.h"
 
 namespace velm {
 
 namespace {
 
-std::string Ext(int scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
-
 const std::map<std::string, std::string>& Names() {
   static const std::map<std::string, std::string> names = [] {
+    const std::string enter(1, kEnter), esc(1, kEsc), tab(1, kTab), backspace(1, kBackspace);
     std::map<std::string, std::string> m = {
-        {"Enter", "\r"},    {"Esc", "\x1b"},    {"Tab", "\t"},         {"Backspace", "\b"},
-        {"BS", "\b"},       {"Space", " "},     {"ShiftTab", Ext(15)}, {"Up", Ext('H')},
-        {"Down", Ext('P')}, {"Left", Ext('K')}, {"Right", Ext('M')},   {"Home", Ext('G')},
-        {"End", Ext('O')},  {"PgUp", Ext('I')}, {"PgDn", Ext('Q')},    {"Ins", Ext('R')},
-        {"Del", Ext('S')},
+        {"Enter", enter},           {"Esc", esc},         {"Tab", tab},
+        {"Backspace", backspace},   {"BS", backspace},    {"Space", " "},
+        {"ShiftTab", kKeyShiftTab}, {"Up", kKeyUp},       {"Down", kKeyDown},
+        {"Left", kKeyLeft},         {"Right", kKeyRight}, {"Home", kKeyHome},
+        {"End", kKeyEnd},           {"PgUp", kKeyPgUp},   {"PgDn", kKeyPgDn},
+        {"Ins", kKeyIns},           {"Del", kKeyDel},
     };
     for (int f = 1; f <= 10; ++f) {
-      m["F" + std::to_string(f)] = Ext(58 + f);
-      m["ShiftF" + std::to_string(f)] = Ext(83 + f);
-      m["CtrlF" + std::to_string(f)] = Ext(93 + f);
-      m["AltF" + std::to_string(f)] = Ext(103 + f);
+      m["F" + std::to_string(f)] = ExtendedKey(kScanFBase + f);
+      m["ShiftF" + std::to_string(f)] = ExtendedKey(kScanShiftFBase + f);
+      m["CtrlF" + std::to_string(f)] = ExtendedKey(kScanCtrlFBase + f);
+      m["AltF" + std::to_string(f)] = ExtendedKey(kScanAltFBase + f);
     }
     return m;
   }();
