@@ -5,8 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "files/TransferCommand.h"
 #include "platform/Signals.h"
 #include "platform/TerminalConsole.h"
 #include "platform/Video.h"
@@ -21,7 +24,7 @@ void PrintUsage() {
       << "Usage: velm [/M]      run from the directory that holds the velm program\n"
       << "       velm --help    this text\n"
       << "       velm --version the version\n"
-      << "\n"
+      << velm::TransferUsage() << "\n"
       << "  /M   monochrome colours on a colour terminal (any case, anywhere on the line)\n"
       << "\n"
       << "Keys: arrows, Enter, Esc, Tab, Shift+Tab, Home, End, PgUp, PgDn, Ins, Del, F5\n"
@@ -51,6 +54,18 @@ std::string ExecutableDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // export and import run on the command line alone, before anything of
+  // the full-screen program.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (velm::IsTransferCommand(args)) {
+    std::string error;
+    std::optional<std::string> catalogue = velm::TransferCatalogueDirectory(args, error);
+    if (!catalogue) {
+      std::cerr << "velm: " << error << "\n";
+      return 2;
+    }
+    return velm::RunTransferCommand(args, *catalogue, std::cin, std::cout, std::cerr);
+  }
   velm::InstallSignalHandlers();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
