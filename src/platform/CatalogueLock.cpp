@@ -45,6 +45,7 @@ CatalogueLock CatalogueLock::Take(const std::string& directory) {
   const std::string path = directory + "/" + kCatalogueLockName;
   UniqueFd fd = OpenFd(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0666);
   if (!fd.valid()) {
+    result.error_ = errno;
     // No lock file can be written here; one already there may still be held.
     UniqueFd readOnly = OpenFd(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY);
     struct flock probe = WholeFile(F_WRLCK);
@@ -66,11 +67,15 @@ CatalogueLock CatalogueLock::Take(const std::string& directory) {
     if (errno == EINTR) continue;
     if (errno != EACCES && errno != EAGAIN) {
       // A file system without locks: nothing to keep another run out.
+      result.error_ = errno;
       result.held_ = true;
       return result;
     }
     struct flock probe = WholeFile(F_WRLCK);
-    if (::fcntl(fd.get(), F_GETLK, &probe) != 0) return result;
+    if (::fcntl(fd.get(), F_GETLK, &probe) != 0) {
+      result.error_ = errno;
+      return result;
+    }
     if (probe.l_type != F_UNLCK) {
       result.holder_ = probe.l_pid;
       return result;

@@ -17,6 +17,9 @@
 //     return 1;
 //   }
 //   RemoveLeftTemporaryFiles(directory);     // once the lock is held
+//
+// A writer that must not go on without the lock itself (the command-line
+// import) also checks Locked().
 #include <sys/types.h>
 
 #include <string>
@@ -40,7 +43,12 @@ class CatalogueLock {
   // Velmora either: the lock counts as taken and holds nothing.
   static CatalogueLock Take(const std::string& directory);
 
+  // No other process holds it (see Take for a directory without a lock file).
   bool Held() const { return held_; }
+  // This process holds the lock itself; when Held() but not Locked(), Error()
+  // is the errno that kept the lock from being taken.
+  bool Locked() const { return fd_.valid(); }
+  int Error() const { return error_; }
   pid_t Holder() const { return holder_; }
   // "velm: this catalogue is in use by another Velmora (process N)".
   std::string Refusal() const;
@@ -51,6 +59,7 @@ class CatalogueLock {
   UniqueFd fd_;
   bool held_ = false;
   pid_t holder_ = 0;
+  int error_ = 0;
 };
 
 // Removes from the catalogue directory the temporary files that only a run

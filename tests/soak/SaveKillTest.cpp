@@ -186,7 +186,8 @@ TEST_F(SaveKill, SlowSigtermDuringAnyWriteEndsWith128PlusTheSignal) {
                             test::RecordBytes(test::MakeRecord("Bob", "Hill", "Alpha"));
   auto small = [three](ProgramRun& run) {
     test::WriteHostFile(run.Path("VELM.DAT"), three);
-    test::WriteHostFile(run.Path("VELM.CFG"), std::string("\x03\x01\x01", 3));
+    // No search field marked, so the mark shows only once the space is taken.
+    test::WriteHostFile(run.Path("VELM.CFG"), std::string("\x03\x01\x00", 3));
   };
   const std::vector<Write> writes = {
       AddToTheLargestFile(),
