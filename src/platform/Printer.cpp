@@ -101,13 +101,25 @@ void SendToDevice(const std::string& path, const std::string& bytes,
   struct stat st {};
   bool regularFile = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 
-  // The listing going out counts as one write step for the fault tests.
-  dos::CountStep(WriteStep::kWrite, where, "PrinterWrite");
+  // The listing going out is one write step for the fault tests; a short
+  // one sends the first half of the bytes.
+  const StepFault fault = dos::AskFaultHook(WriteStep::kWrite);
+  if (fault.error != 0 && !fault.shortWrite) {
+    Fail(ErrorNumberFromErrno(fault.error), where, "PrinterWrite");
+  }
   SigPipeHeld held;
-  if (int err = WriteAll(fd.get(), bytes); err != 0) {
+  const std::size_t part = fault.error != 0 ? bytes.size() / 2 : bytes.size();
+  int err = WriteAll(fd.get(), bytes.data(), part);
+  if (err == 0 && fault.error != 0) err = -fault.error;
+  if (err != 0) {
+    // A printer that is a plain file gets the whole listing or none of it.
+    if (regularFile && ::ftruncate(fd.get(), st.st_size) != 0) {
+      // What went out stays; the failure to report is the write's.
+    }
+    if (err < 0) Fail(ErrorNumberFromErrno(-err), where, "PrinterWrite");
     Fail(DeviceErrorNumber(err, regularFile), where, "PrinterWrite");
   }
-  int err = fd.Close();
+  err = fd.Close();
   if (err != 0 && err != EINTR) Fail(DeviceErrorNumber(err, regularFile), where, "PrinterClose");
 }
 

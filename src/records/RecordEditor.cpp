@@ -4,6 +4,7 @@
 
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordForm.h"
@@ -81,9 +82,9 @@ void SaveIfWanted(int file, std::int32_t& recordNumber) {
   if (!overwrite) return;
   DataChanged = 1;
   if (recordNumber == 0) recordNumber = RecordCountOf(file) + 1;
-  PutRecord(file, recordNumber, &Rec);
-  // The disc is on the disk before the editor reports back.
-  FlushFile(file);
+  // The disc is on the disk, whole, before the editor reports back.
+  SaveRecord(file, recordNumber);
+  ActOnPendingSignal();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
@@ -72,20 +73,6 @@ class Spinner {
   std::int64_t count_ = 0;
 };
 
-// Copies the bytes from offset `from` to the end of the source file to the
-// same offsets of the target, one byte record at a time (at most two
-// records' worth: the last record and a fragment after it).
-void CopyTail(const std::string& source, const std::string& target, std::int64_t from) {
-  OpenFileGuard in(OpenDataFile(source, 1));
-  OpenFileGuard out(OpenRecordFile(target, 1));
-  std::int64_t length = FileLength(in.Number());
-  for (std::int64_t offset = from; offset < length; ++offset) {
-    std::uint8_t byte = 0;
-    GetRecord(in.Number(), static_cast<std::int32_t>(offset + 1), &byte);
-    PutRecord(out.Number(), static_cast<std::int32_t>(offset + 1), &byte);
-  }
-}
-
 // Tells in the question's window why there is no sort, and closes it.
 void RefuseSort(const std::string& reason) {
   CenterText(14, reason);
@@ -144,8 +131,7 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   }
 
   const std::int64_t length = FileLength(source.Number());
-  const std::string tempName = DirectoryOf(name) + kSortTempName;
-  ReplacementFile sorted(tempName, CreateRecordFile(tempName, kRecordLength));
+  ReplacementFile sorted(name, kSortTempName, kRecordLength);
   // The places before the last go out a block at a time, each record read
   // from where it is now; Rec ends on the one at place n - 1.
   WriteRecordBlocks(
@@ -164,9 +150,10 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   } else {
     PutRecord(sorted.Number(), n, &Rec2);
   }
-  if (length > tail) CopyTail(name, sorted.Name(), tail);
+  if (length > tail) CopyFileContent(source.Number(), sorted.Number(), tail);
   source.Close();
-  sorted.Put(name);
+  sorted.Put();
+  ActOnPendingSignal();
 }
 
 void ConfirmSort() {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/CatalogueLock.h"
 #include "platform/FixedText.h"
-#include "platform/WriterLock.h"
 #include "records/Record.h"
 #include "support/CommandRun.h"
 #include "support/Discs.h"
@@ -244,10 +244,8 @@ TEST(TransferCommand, ACatalogueThatCannotBeWrittenEndsWithTheErrorAndTheFileWho
 
 TEST(TransferCommand, ASecondWriterIsRefused) {
   Catalogue c;
-  long holder = 0;
-  std::string error;
-  std::optional<WriterLock> lock = WriterLock::Take(c.dir.Path(), holder, error);
-  ASSERT_TRUE(lock) << error;
+  CatalogueLock lock = CatalogueLock::Take(c.dir.Path());
+  ASSERT_TRUE(lock.Locked()) << std::strerror(lock.Error());
   CommandResult r = c.Run({"import"}, Input("title\r\nX\r\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "velm: this catalogue is in use by another Velmora (process " +

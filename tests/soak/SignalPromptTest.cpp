@@ -30,7 +30,7 @@ std::map<std::string, std::string> Snapshot(const ProgramRun& run) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(run.dir->Path())) {
     std::string name = e.path().filename().string();
-    if (name != "velm") files[name] = test::ReadHostFile(e.path().string());
+    if (name != "velm" && name != ".velm.lock") files[name] = test::ReadHostFile(e.path().string());
   }
   return files;
 }

@@ -113,7 +113,10 @@ std::vector<CdRecord> Session::ReadRecords(const std::string& name) const {
 
 std::vector<std::string> Session::Files() const {
   std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (auto& entry : fs::directory_iterator(dir)) {
+    // The catalogue's lock file stays there from the first run on and holds nothing.
+    if (entry.path().filename() != ".velm.lock") names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

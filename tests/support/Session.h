@@ -41,7 +41,8 @@ class Session {
   bool Exists(const std::string& name) const;
   void WriteRecords(const std::string& name, const std::vector<CdRecord>& records) const;
   std::vector<CdRecord> ReadRecords(const std::string& name) const;
-  // Every file name in the directory, sorted.
+  // Every file name in the directory, sorted, but for the catalogue's lock
+  // file (.velm.lock), which holds nothing.
   std::vector<std::string> Files() const;
 
   std::string dir;  // the program's directory
