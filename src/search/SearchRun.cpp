@@ -83,7 +83,7 @@ std::int32_t ScanDataFile(const std::string& phrase) {
 }  // namespace
 
 void RunSearch() {
-  const std::string allowed = CharacterRange(32, 126);
+  const std::string& allowed = TextCharacters();
   ScreenStore(2, 0);
   if (SearchFlags == 0) {
     NoCriteriaAlert();
