@@ -13,9 +13,9 @@
 #include "output/ReportFile.h"
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
-#include "platform/ScriptedConsole.h"
 #include "platform/Video.h"
 #include "records/Record.h"
+#include "support/ScriptedConsole.h"
 #include "tui/State.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "platform/Dos.h"
-#include "platform/ScriptedConsole.h"
 #include "platform/Video.h"
 #include "records/Commands.h"
 #include "records/DataFile.h"
 #include "records/PickList.h"
 #include "records/Record.h"
 #include "shell/Shell.h"
+#include "support/ScriptedConsole.h"
 #include "tui/Keyboard.h"
 #include "tui/ScreenStore.h"
 #include "tui/State.h"
@@ -37,7 +37,9 @@ constexpr int kRecords = 32767;
 std::string gDir;     // the program's directory
 std::string gMaster;  // the data file as made, to put back after a Delete
 
-std::string DataPath() { return gDir + "/VELM.DAT"; }
+std::string DataPath() {
+  return gDir + "/VELM.DAT";
+}
 
 // Writes the records one at a time, so the writer holds one record only.
 void MakeDataFile(const std::string& path, int records) {

@@ -15,14 +15,14 @@
 
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
-#include "platform/ScriptedConsole.h"
 #include "platform/TerminalConsole.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "search/SearchRun.h"
 #include "shell/Shell.h"
+#include "support/ScriptedConsole.h"
 #include "tui/Keyboard.h"
 #include "tui/State.h"
 

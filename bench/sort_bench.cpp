@@ -25,12 +25,12 @@
 
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
-#include "platform/ScriptedConsole.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "sort/ExchangeOrder.h"
 #include "sort/SortRun.h"
+#include "support/ScriptedConsole.h"
 #include "tui/State.h"
 #include "tui/Text.h"
 

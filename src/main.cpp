@@ -14,11 +14,9 @@
 
 namespace {
 
-constexpr const char* kVersion = "2.0a";
-
 void PrintUsage() {
   std::cout
-      << "Velmora (VELM) " << kVersion << " - a catalogue of a music CD collection\n"
+      << "Velmora (VELM) " << velm::kVersion << " - a catalogue of a music CD collection\n"
       << "\n"
       << "Usage: velm [/M]      run from the directory that holds the velm program\n"
       << "       velm --help    this text\n"
@@ -61,7 +59,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::cout << kVersion << "\n";
+      std::cout << velm::kVersion << "\n";
       return 0;
     }
     if (!commandLine.empty()) commandLine += ' ';

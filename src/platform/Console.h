@@ -1,6 +1,7 @@
 #pragma once
 // What the program needs from the terminal it runs in. Two implementations:
-// TerminalConsole (ncursesw, the real terminal) and ScriptedConsole (tests).
+// TerminalConsole (ncursesw, the real terminal) and the tests' ScriptedConsole
+// (tests/support).
 #include <string>
 
 #include "platform/Screen.h"

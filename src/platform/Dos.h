@@ -18,8 +18,8 @@
 // drive 71, a name with a wildcard, a NUL or no file part 64.
 //
 // The program never changes the process's own current directory: the drives'
-// current directories live here, and HostPath gives everything else (a shell,
-// a printer file) the host path.
+// current directories live here; HostCurrentDirectory gives the F2 shell its
+// directory and HostPath any other host path a DOS name stands for.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,10 +43,7 @@ void StartDos(const std::string& hostCurrentDirectory);
 std::string ExistingDrives();
 // The host directory that is the root of a drive, or "" when it does not exist.
 std::string DriveRoot(char letter);
-char CurrentDrive();                       // 'A', 'B' or 'C'
 void ChangeDrive(char letter, VELM_HERE);  // fails with 71 when the drive does not exist
-// True when the drive exists and its root can be read: the diskette is in.
-bool DriveReady(char letter);
 // The current directory of the current drive as a full path with drive
 // letter and colon, e.g. "C:\MUSIC" or "A:\".
 std::string CurrentDirectory();

@@ -242,17 +242,6 @@ std::string ExistingDrives() {
   return letters;
 }
 
-bool DriveReady(char letter) {
-  const std::string root = DriveRoot(letter);
-  if (root.empty()) return false;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(root.c_str()));
-  return dir != nullptr;
-}
-
-char CurrentDrive() {
-  return State().current;
-}
-
 void ChangeDrive(char letter, Where where) {
   if (DriveRoot(letter).empty()) Fail(kDiskNotReady, where, "ChangeDrive");
   State().current = Upper(letter);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "tui/Text.h"
 
 namespace velm {

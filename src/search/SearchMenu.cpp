@@ -8,7 +8,7 @@
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Settings.h"
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "search/SearchRun.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"

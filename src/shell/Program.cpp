@@ -10,7 +10,7 @@
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordEditor.h"
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "sort/SortMenu.h"
@@ -19,6 +19,12 @@
 #include "tui/State.h"
 
 namespace velm {
+
+#ifndef VELM_VERSION
+#error "the build gives the program's version as VELM_VERSION"
+#endif
+const char kVersion[] = VELM_VERSION;
+static_assert(sizeof kVersion == sizeof Version + 1, "the version fills the four characters");
 
 char Version[4];
 std::int16_t MenuChoice = 0;
@@ -31,7 +37,7 @@ void ResetProgramState() {
   ResetTuiState();
   ResetRecordsState();
   ResetSearchState();
-  Assign(Version, "2.0a");
+  Assign(Version, kVersion);
   MenuChoice = 0;
   MenuPos = 0;
   StartDrive.clear();
@@ -73,8 +79,6 @@ void RunMenuChoice(int choice) {
       ChooseDataFile();
       break;
     default:
-      // The commands of the menu join here as they are built; a choice
-      // without one runs nothing and the menu comes back.
       break;
   }
 }
@@ -121,7 +125,7 @@ int RunProgram(const ProgramSetup& setup) {
       DataChanged = 0;
       IsColor = CheckDisplay();
       SoundOn = 1;
-      Assign(Version, "2.0a");
+      Assign(Version, kVersion);
       Assign(DataFile, "VELM.DAT");
       handlerInstalled = true;
       SetupKeys();

@@ -20,8 +20,11 @@ struct ProgramSetup {
 // status: 0 after Quit, 1 after a fatal error, 128 + n after signal n.
 int RunProgram(const ProgramSetup& setup);
 
+// The program's version, four characters, as the build gives it (VELM_VERSION).
+extern const char kVersion[];
+
 // Globals of the shell.
-extern char Version[4];  // "2.0a"
+extern char Version[4];  // kVersion
 extern std::int16_t MenuChoice;
 extern std::int16_t MenuPos;    // highlighted main-menu item, 0 before the first menu
 extern std::string StartDrive;  // drive current when F2 was pressed

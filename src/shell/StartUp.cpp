@@ -59,12 +59,7 @@ void StartUp(const ProgramSetup& setup) {
     if (SoundOn == 1) Beep();
     throw ProgramEnd{1};
   }
-  if (UpCase(setup.commandLine).find("/M") != std::string::npos) {
-    IsColor = 0;
-    VideoSeg = 0xB800;
-  } else {
-    VideoSeg = IsColor == 1 ? 0xB800 : 0xB000;
-  }
+  if (UpCase(setup.commandLine).find("/M") != std::string::npos) IsColor = 0;
   ScreenStore(5, 0);
   TakeBackTerminal();
 

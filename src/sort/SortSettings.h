@@ -15,8 +15,8 @@ struct SortSettings {
 
 // Opens VELM.CFG, reads records 1 and 2, closes it.
 SortSettings ReadSortSettings();
-// Opens VELM.CFG, writes the field into record 1 and then the order into
-// record 2, closes it.
+// Opens VELM.CFG, writes the field (record 1) and the order (record 2) in one
+// write, so a failure never leaves a new field with the old order, closes it.
 void WriteSortSettings(const SortSettings& settings);
 
 }  // namespace velm

@@ -43,10 +43,6 @@ void ScreenStore(int slot, int operation) {
   if (slot == kStartScreenSlot && (operation == 2 || operation == 3)) GiveBackTerminal();
 }
 
-const ScreenSlot& SavedSlot(int slot) {
-  return gSlots[slot];
-}
-
 void ResetScreenSlots() {
   gSlots = {};
 }

@@ -18,7 +18,6 @@ struct ScreenSlot {
 // any other does nothing. Restoring slot 5 for the end (2) or with release (3)
 // also gives the terminal back to the user's own screen.
 void ScreenStore(int slot, int operation);
-const ScreenSlot& SavedSlot(int slot);
 void ResetScreenSlots();
 
 }  // namespace velm

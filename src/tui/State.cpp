@@ -8,13 +8,11 @@ namespace velm {
 std::uint8_t IsColor = 1;
 std::uint8_t SoundOn = 1;
 std::int16_t InsertMode = 0;
-std::uint16_t VideoSeg = 0xB800;
 
 void ResetTuiState() {
   IsColor = 1;
   SoundOn = 1;
   InsertMode = 0;
-  VideoSeg = 0xB800;
   ResetScreenSlots();
   ResetKeyboard();
 }

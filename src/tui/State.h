@@ -7,7 +7,6 @@ namespace velm {
 extern std::uint8_t IsColor;     // 1 colour display, 0 monochrome (also under "/M")
 extern std::uint8_t SoundOn;     // 1: the alert beeps sound
 extern std::int16_t InsertMode;  // field editor: 1 insert, otherwise overtype
-extern std::uint16_t VideoSeg;   // B800h colour adapter, B000h monochrome
 
 // Puts the toolkit's state back to its start values (screen slots, key traps,
 // the keyboard buffer and the globals above).

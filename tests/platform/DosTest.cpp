@@ -305,10 +305,8 @@ TEST_F(DosTest, DriveAComesFromTheEnvironmentWithItsOwnCurrentDirectory) {
   EXPECT_EQ(ExistingDrives(), "AC");
   EXPECT_EQ(DriveRoot('A'), root);
   EXPECT_EQ(DriveRoot('B'), "");
-  EXPECT_TRUE(DriveReady('A'));
-  EXPECT_FALSE(DriveReady('B'));
   EXPECT_EQ(ErrorOf([] { ChangeDrive('B'); }), kDiskNotReady);
-  EXPECT_EQ(CurrentDrive(), 'C');
+  EXPECT_EQ(CurrentDirectory()[0], 'C');
   EXPECT_EQ(CurrentDirectory(), DosSpelling(dir.Path()));
 
   ChangeDrive('a');
@@ -331,7 +329,7 @@ TEST_F(DosTest, DriveAComesFromTheEnvironmentWithItsOwnCurrentDirectory) {
   EXPECT_EQ(FindFirst("A:REPORT.DAT", 0), 0);
 
   ChangeDirectory("A:\\");  // changes A:'s directory, not the current drive
-  EXPECT_EQ(CurrentDrive(), 'C');
+  EXPECT_EQ(CurrentDirectory()[0], 'C');
   ChangeDrive('A');
   EXPECT_EQ(CurrentDirectory(), "A:\\");
   EXPECT_EQ(ErrorOf([] { ChangeDirectory("NOPE"); }), kPathNotFound);
@@ -343,7 +341,7 @@ TEST_F(DosTest, DriveAComesFromTheEnvironmentWithItsOwnCurrentDirectory) {
   EXPECT_EQ(ExistingDrives(), "C");
   EXPECT_EQ(ErrorOf([] { OpenRecordFile("A:\\X.DAT", 1); }), kDiskNotReady);
   StartDos(dir.Path());
-  EXPECT_EQ(CurrentDrive(), 'C');
+  EXPECT_EQ(CurrentDirectory()[0], 'C');
 }
 
 TEST_F(DosTest, DotDotNeverClimbsAboveTheDriveRoot) {

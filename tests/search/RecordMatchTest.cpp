@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "support/Session.h"
 
 namespace velm {

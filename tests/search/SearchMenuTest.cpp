@@ -6,7 +6,7 @@
 
 #include "platform/Dos.h"
 #include "platform/Video.h"
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "search/SearchSessionSupport.h"
 
 namespace velm {

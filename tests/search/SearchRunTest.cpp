@@ -9,7 +9,7 @@
 
 #include "platform/Video.h"
 #include "records/Record.h"
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "search/SearchSessionSupport.h"
 
 namespace velm {

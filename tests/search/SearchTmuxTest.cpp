@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 #include "support/Tmux.h"

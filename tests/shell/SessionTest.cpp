@@ -153,7 +153,6 @@ TEST(MainMenu, MonochromeHighlightIsReverse) {
   Session s;
   ASSERT_EQ(s.Run("Enter Down", "/m"), kStillWaiting);
   EXPECT_EQ(IsColor, 0);
-  EXPECT_EQ(VideoSeg, 0xB800);
   EXPECT_EQ(s.Attr(10, 5), 0x70);
   EXPECT_EQ(s.Attr(9, 5), 0x07);
   EXPECT_EQ(s.Attr(25, 1), 0x07);
@@ -161,7 +160,6 @@ TEST(MainMenu, MonochromeHighlightIsReverse) {
   t.console.colors = false;
   ASSERT_EQ(t.Run("Enter"), kStillWaiting);
   EXPECT_EQ(IsColor, 0);
-  EXPECT_EQ(VideoSeg, 0xB000);
   EXPECT_EQ(t.Attr(9, 5), 0x70);
 }
 

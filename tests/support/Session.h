@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ScriptedConsole.h"
 #include "records/Record.h"
+#include "support/ScriptedConsole.h"
 
 namespace velm::test {
 

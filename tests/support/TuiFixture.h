@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/ScriptedConsole.h"
 #include "platform/Video.h"
+#include "support/ScriptedConsole.h"
 #include "tui/State.h"
 
 namespace velm::test {

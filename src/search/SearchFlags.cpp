@@ -1,4 +1,4 @@
-#include "search/Globals.h"
+#include "search/SearchFlags.h"
 
 namespace velm {
 

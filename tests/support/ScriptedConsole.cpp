@@ -1,4 +1,4 @@
-#include "platform/ScriptedConsole.h"
+#include "support/ScriptedConsole.h"
 
 #include <cmath>
 #include <map>
