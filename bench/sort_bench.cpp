@@ -110,8 +110,9 @@ struct Workspace {
   ScriptedConsole console;
 };
 
-// The exchange sort exactly as described, on the data file: two record
-// buffers, one read per comparison, two writes per exchange.
+// The literal exchange sort on the data file, the cost the fast sort is
+// measured against: two record buffers, one read per comparison, two writes
+// per exchange.
 void LiteralSortOnDisk(int field, int order) {
   int f = OpenDataFile(DataFileName(), kRecordLength);
   std::int32_t n = RecordCountOf(f);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/FixedText.h"
 #include "platform/Printer.h"
 #include "platform/Video.h"
@@ -50,7 +51,7 @@ void PrintListing() {
     }
   }
 
-  int data = OpenDataFile(DataFileName(), kRecordLength);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
   if (IsColor) SetColor(7, 0);
   DrawBox(11, 13, 20, 60, 1, 1);
   CenterText(12, "Printing data, please standby...");
@@ -59,9 +60,9 @@ void PrintListing() {
   PrinterJob job;
   job.WriteLine("");
   int lineCounter = 0;
-  const std::int32_t count = RecordCountOf(data);
+  const std::int32_t count = RecordCountOf(data.Number());
   for (std::int32_t i = 1; i <= count; ++i) {
-    GetRecord(data, i, &Rec);
+    GetRecord(data.Number(), i, &Rec);
     if (++lineCounter > kRecordsPerPage) {
       job.WriteLine("\f");
       lineCounter = 0;
@@ -71,7 +72,7 @@ void PrintListing() {
   job.WriteLine("\f");
   job.Finish();
 
-  CloseFile(data);
+  data.Close();
   ScreenStore(1, 1);
 }
 

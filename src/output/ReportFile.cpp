@@ -109,13 +109,13 @@ void WriteReport(char programDrive, const std::string& programDir) {
 
   const std::string dataPath =
       InDirectory(std::string{programDrive, ':'} + programDir, DataFileName());
-  int data = OpenDataFile(dataPath, kRecordLength);
+  OpenFileGuard data(OpenDataFile(dataPath, kRecordLength));
 
   const std::string here = CurrentDirectory();
   const std::string report = InDirectory(here, kReportName);
   if (FindFirst(report, 0) == 0) {
     if (!MayOverwrite()) {
-      CloseAllFiles();
+      data.Close();
       return;
     }
     // As on the diskette itself, a read-only report is not replaced.
@@ -127,13 +127,13 @@ void WriteReport(char programDrive, const std::string& programDir) {
   const std::string tempName = InDirectory(here, kReportTempName);
   ReplacementFile temp(tempName, OpenTextOutput(tempName));
   LineBlock lines(temp.Number());
-  const std::int32_t count = RecordCountOf(data);
+  const std::int32_t count = RecordCountOf(data.Number());
   for (std::int32_t i = 1; i <= count; ++i) {
-    GetRecord(data, i, &Rec);
+    GetRecord(data.Number(), i, &Rec);
     lines.Add(ReportLine(Rec));
   }
   lines.Write();
-  CloseFile(data);
+  data.Close();
   temp.Put(report);
 }
 

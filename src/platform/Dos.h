@@ -22,7 +22,6 @@
 // directory and HostPath any other host path a DOS name stands for.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -147,22 +146,14 @@ void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
 // Writes the bytes as they are.
 void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 
-// --- fault injection (tests) --------------------------------------------------
+// --- write steps ----------------------------------------------------------------
 // Every write (PutRecord, PutRecords, WriteLine, WriteBytes), flush (FlushFile, the
 // directory flush of ReplaceFile), rename (RenameFile, ReplaceFile) and create
 // (CreateRecordFile, OpenTextOutput, OpenRecordFile of a missing file,
-// MakeDirectory) counts as one step. When a plan is set, step number failAt
-// (from 1) fails with the given errno before anything is done, so the file
-// system is as it was before that step (the directory flush of ReplaceFile
-// comes after its rename). A call refused for its own reasons counts no step.
-enum class FaultStep { kWrite, kFlush, kRename, kCreate };
-struct FaultPlan {
-  long failAt = 0;  // 0: no failure
-  int error = 28;   // ENOSPC
-  long steps = 0;   // steps counted so far
-  // When set, only steps of this kind are counted (the first flush, ...).
-  std::optional<FaultStep> only;
-};
-FaultPlan& Faults();
+// MakeDirectory) is one step, and passes the write-fault hook first (see
+// WriteFaultHook.h). A step the hook fails fails before anything is done, so
+// the file system is as it was before that step (the directory flush of
+// ReplaceFile comes after its rename). A call refused for its own reasons
+// asks the hook nothing.
 
 }  // namespace velm

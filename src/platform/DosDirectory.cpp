@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 
+#include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
 
 namespace velm {
@@ -52,10 +52,6 @@ bool Qualifies(const struct stat& st, int attributes) {
   return S_ISDIR(st.st_mode) && (attributes & kAttrDirectory) != 0;
 }
 
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
 constexpr int kSearchFound = 0;
 constexpr int kSearchFileNotFound = 2;
 constexpr int kSearchPathNotFound = 3;
@@ -86,7 +82,7 @@ int Search(std::string_view wanted, int attributes, bool all, std::vector<std::s
 
   HostName directory = Resolve(wanted.substr(0, last));
   if (directory.error != 0 || !directory.found) return kSearchPathNotFound;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.path.c_str()));
+  UniqueDir dir(::opendir(directory.path.c_str()));
   if (!dir) return kSearchPathNotFound;
   bool any = false;
   while (dirent* entry = ::readdir(dir.get())) {
@@ -105,13 +101,11 @@ int Search(std::string_view wanted, int attributes, bool all, std::vector<std::s
 
 // Flushes a directory so that a rename in it is on the disk.
 int FlushDirectory(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = 0;
+  UniqueFd fd = OpenFd(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (!fd.valid()) return errno;
   // Some file systems cannot flush a directory; the rename stands.
-  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
-  ::close(fd);
-  return err;
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) return errno;
+  return 0;
 }
 
 // The two names of a move (a rename or a replace): the source must be there,
@@ -198,7 +192,7 @@ void RenameFile(const std::string& from, const std::string& to, Where where) {
     target.path = JoinHost(target.parent, {target.leafAsGiven});
     if (source.path == target.path) return;
   }
-  CountStep(FaultStep::kRename, where, "RenameFile");
+  CountStep(WriteStep::kRename, where, "RenameFile");
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
     FailErrno(errno, source, where, "RenameFile");
   }
@@ -213,11 +207,11 @@ void ReplaceFile(const std::string& from, const std::string& to, Where where) {
     if ((old.st_mode & S_IWUSR) == 0) Fail(kPermissionDenied, where, "ReplaceFile");
     ::chmod(source.path.c_str(), old.st_mode & 07777);
   }
-  CountStep(FaultStep::kRename, where, "ReplaceFile rename");
+  CountStep(WriteStep::kRename, where, "ReplaceFile rename");
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
     FailErrno(errno, target, where, "ReplaceFile rename");
   }
-  CountStep(FaultStep::kFlush, where, "ReplaceFile flush");
+  CountStep(WriteStep::kFlush, where, "ReplaceFile flush");
   int err = FlushDirectory(target.parent);
   if (err == 0 && source.parent != target.parent) err = FlushDirectory(source.parent);
   if (err != 0) FailErrno(err, target, where, "ReplaceFile flush");
@@ -227,7 +221,7 @@ void MakeDirectory(const std::string& dosPath, Where where) {
   HostName name = ResolveOrFail(dosPath, where, "MakeDirectory");
   if (name.found) Fail(kPathFileAccessError, where, "MakeDirectory");
   if (!name.parentFound) Fail(kPathNotFound, where, "MakeDirectory");
-  CountStep(FaultStep::kCreate, where, "MakeDirectory");
+  CountStep(WriteStep::kCreate, where, "MakeDirectory");
   if (::mkdir(name.path.c_str(), 0777) != 0) {
     if (errno == EEXIST) Fail(kPathFileAccessError, where, "MakeDirectory");
     FailErrno(errno, name, where, "MakeDirectory");

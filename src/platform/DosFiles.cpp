@@ -1,5 +1,5 @@
 // The table of open files by number: record files and text output files, and
-// the fault plan that every write, flush, rename and create passes.
+// the write-fault hook that every write, flush, rename and create passes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
 
 namespace velm {
@@ -18,40 +19,10 @@ namespace {
 constexpr int kMaxFiles = 255;
 constexpr int kMaxRecordLength = 32767;
 
-// Owns one host file descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Close(); }
-
-  int get() const { return fd_; }
-  // Closes now; the errno of a failed close, else 0.
-  int Close() {
-    if (fd_ < 0) return 0;
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 enum class Kind { kRecord, kText };
 
 struct OpenFile {
-  Descriptor fd;
+  UniqueFd fd;
   Kind kind = Kind::kRecord;
   bool canRead = false;
   bool canWrite = false;
@@ -109,35 +80,11 @@ std::int64_t RecordOffset(const OpenFile& file, std::int32_t n, const Where& whe
 }
 
 // A directory is no file to read or write records in, whatever open allowed.
-void RefuseDirectory(const Descriptor& fd, const Where& where, std::string_view operation) {
+void RefuseDirectory(const UniqueFd& fd, const Where& where, std::string_view operation) {
   struct stat st;
   if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
     Fail(kPathFileAccessError, where, operation);
   }
-}
-
-int OpenHost(const std::string& path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// Writes every byte, at the offset or (offset < 0) at the file position.
-int WriteAll(int fd, const char* data, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-    ssize_t n = offset >= 0 ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    if (offset >= 0) offset += n;
-  }
-  return 0;
 }
 
 // Makes a new or emptied file for writing (and reading, for a record file).
@@ -155,21 +102,23 @@ int CreateFile(const std::string& dosName, Kind kind, int recordLength, const Wh
   } else if (!name.parentFound) {
     Fail(kPathNotFound, where, operation);
   }
-  CountStep(FaultStep::kCreate, where, operation);
+  CountStep(WriteStep::kCreate, where, operation);
   const int access = kind == Kind::kRecord ? O_RDWR : O_WRONLY;
-  Descriptor fd(OpenHost(name.path, access | O_CREAT | O_TRUNC));
+  UniqueFd fd = OpenFd(name.path.c_str(), access | O_CREAT | O_TRUNC);
   if (fd.get() < 0) FailErrno(errno, name, where, operation);
   return Enter(OpenFile{std::move(fd), kind, kind == Kind::kRecord, true, recordLength});
 }
 
 }  // namespace
 
-void CountStep(FaultStep kind, const Where& where, std::string_view operation) {
-  FaultPlan& plan = Faults();
-  if (plan.only && *plan.only != kind) return;
-  ++plan.steps;
-  if (plan.failAt != 0 && plan.steps == plan.failAt) {
-    Fail(ErrorNumberFromErrno(plan.error), where, operation);
+namespace {
+WriteFaultHook* gFaultHook = nullptr;
+}  // namespace
+
+void CountStep(WriteStep kind, const Where& where, std::string_view operation) {
+  if (gFaultHook == nullptr) return;
+  if (int err = gFaultHook->BeforeStep(kind); err != 0) {
+    Fail(ErrorNumberFromErrno(err), where, operation);
   }
 }
 
@@ -177,9 +126,10 @@ void CountStep(FaultStep kind, const Where& where, std::string_view operation) {
 
 using namespace dos;
 
-FaultPlan& Faults() {
-  static FaultPlan plan;
-  return plan;
+WriteFaultHook* SetWriteFaultHook(WriteFaultHook* hook) {
+  WriteFaultHook* previous = dos::gFaultHook;
+  dos::gFaultHook = hook;
+  return previous;
 }
 
 int FreeFileNumber(Where where) {
@@ -203,7 +153,7 @@ int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
   if (exists && S_ISDIR(st.st_mode)) Fail(kPathFileAccessError, where, kOp);
   if (!exists) {
     if (!name.parentFound) Fail(kPathNotFound, where, kOp);
-    CountStep(FaultStep::kCreate, where, kOp);
+    CountStep(WriteStep::kCreate, where, kOp);
   }
 
   // Reading and writing, then writing only, then reading only. A file whose
@@ -219,7 +169,7 @@ int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
   int firstError = 0;
   for (const Attempt& attempt : kAttempts) {
     if (readOnly && attempt.canWrite) continue;
-    Descriptor fd(OpenHost(name.path, attempt.flags | create));
+    UniqueFd fd = OpenFd(name.path.c_str(), attempt.flags | create);
     if (fd.get() < 0) {
       if (firstError == 0) firstError = errno;
       continue;
@@ -272,9 +222,9 @@ void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* 
   std::int64_t offset = RecordOffset(file, n, where, kOp);
   if (count < 1) Fail(kIllegalFunctionCall, where, kOp);
   if (!file.canWrite) Fail(kPathFileAccessError, where, kOp);
-  CountStep(FaultStep::kWrite, where, kOp);
-  int err = WriteAll(file.fd.get(), static_cast<const char*>(buffer),
-                     static_cast<std::size_t>(file.recordLength) * count, offset);
+  CountStep(WriteStep::kWrite, where, kOp);
+  int err =
+      WriteAll(file.fd.get(), buffer, static_cast<std::size_t>(file.recordLength) * count, offset);
   if (err != 0) Fail(ErrorNumberFromErrno(err), where, kOp);
 }
 
@@ -287,7 +237,7 @@ std::int64_t FileLength(int fileNumber, Where where) {
 
 void FlushFile(int fileNumber, Where where) {
   OpenFile& file = LookupAny(fileNumber, where, "FlushFile");
-  CountStep(FaultStep::kFlush, where, "FlushFile");
+  CountStep(WriteStep::kFlush, where, "FlushFile");
   // A device cannot be flushed, and need not be.
   if (::fsync(file.fd.get()) != 0 && errno != EINVAL) {
     Fail(ErrorNumberFromErrno(errno), where, "FlushFile");
@@ -313,17 +263,17 @@ int OpenTextOutput(const std::string& dosName, Where where) {
 
 void WriteLine(int fileNumber, const std::string& text, Where where) {
   OpenFile& file = Lookup(fileNumber, Kind::kText, where, "WriteLine");
-  CountStep(FaultStep::kWrite, where, "WriteLine");
+  CountStep(WriteStep::kWrite, where, "WriteLine");
   std::string line = text;
   line += "\r\n";
-  int err = WriteAll(file.fd.get(), line.data(), line.size(), -1);
+  int err = WriteAll(file.fd.get(), line);
   if (err != 0) Fail(ErrorNumberFromErrno(err), where, "WriteLine");
 }
 
 void WriteBytes(int fileNumber, const std::string& bytes, Where where) {
   OpenFile& file = Lookup(fileNumber, Kind::kText, where, "WriteBytes");
-  CountStep(FaultStep::kWrite, where, "WriteBytes");
-  int err = WriteAll(file.fd.get(), bytes.data(), bytes.size(), -1);
+  CountStep(WriteStep::kWrite, where, "WriteBytes");
+  int err = WriteAll(file.fd.get(), bytes);
   if (err != 0) Fail(ErrorNumberFromErrno(err), where, "WriteBytes");
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/Dos.h"
 #include "platform/Errors.h"
+#include "platform/WriteFaultHook.h"
 
 namespace velm::dos {
 
@@ -40,8 +41,9 @@ int NumberForErrno(int err, const HostName& name);
 [[noreturn]] void FailErrno(int err, const HostName& name, const Where& where,
                             std::string_view operation);
 
-// Counts one step for the fault plan and fails when it is the planned one.
-void CountStep(FaultStep kind, const Where& where, std::string_view operation);
+// One write step: asks the write-fault hook, if one is installed, and fails
+// as it says.
+void CountStep(WriteStep kind, const Where& where, std::string_view operation);
 
 // True when the host file's owner-write permission is clear: DOS read-only.
 bool OwnerReadOnly(unsigned mode);

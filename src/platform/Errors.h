@@ -12,14 +12,14 @@ struct ProgramEnd {
   int status;
 };
 
-// A failure that no dialogue handles: a classic BASIC error number and a
-// location number that names the failing step.
+// A failure that no dialogue handles: one of the program's run-time error
+// numbers and a location number that names the failing step.
 struct RunTimeError {
   int number;
   int location;
 };
 
-// Classic BASIC run-time error numbers.
+// The program's run-time error numbers, shown by the fatal-error screen.
 enum ErrorNumber : int {
   kIllegalFunctionCall = 5,
   kDeviceFault = 25,
@@ -46,7 +46,7 @@ enum ErrorNumber : int {
 // never from line numbers.
 int LocationNumber(const std::source_location& where, std::string_view operation);
 
-// Maps an errno value to the nearest BASIC error number.
+// Maps an errno value to the nearest run-time error number.
 int ErrorNumberFromErrno(int err);
 
 [[noreturn]] void Fail(int number, const std::source_location& where, std::string_view operation);

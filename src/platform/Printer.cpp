@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/Cp437.h"
+#include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
 #include "platform/Errors.h"
 
@@ -64,36 +65,15 @@ class SigPipeHeld {
   sigset_t old_;
 };
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and gives the close's own error (0 when none).
-  int Close() {
-    int err = 0;
-    if (fd_ >= 0 && ::close(fd_) != 0) err = errno;
-    fd_ = -1;
-    return err;
-  }
-
- private:
-  int fd_;
-};
-
 // Opening never waits and never creates: a printer that is not there is not
 // made up as an empty file.
-int OpenDevice(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_APPEND | O_NOCTTY | O_CLOEXEC);
+UniqueFd OpenDevice(const std::string& path) {
+  return OpenFd(path.c_str(), O_WRONLY | O_NONBLOCK | O_APPEND | O_NOCTTY);
 }
 
 int DeviceStatus(const std::string& path) {
-  UniqueFd fd(OpenDevice(path));
-  if (fd.get() >= 0) return kPrinterReady;
+  UniqueFd fd = OpenDevice(path);
+  if (fd.valid()) return kPrinterReady;
   switch (errno) {
     case ENOENT:
     case ENXIO:  // a pipe nobody reads, a port without a printer
@@ -114,26 +94,18 @@ int DeviceErrorNumber(int err, bool regularFile) {
 
 void SendToDevice(const std::string& path, const std::string& bytes,
                   const std::source_location& where) {
-  UniqueFd fd(OpenDevice(path));
-  if (fd.get() < 0) Fail(kDeviceFault, where, "PrinterOpen");
+  UniqueFd fd = OpenDevice(path);
+  if (!fd.valid()) Fail(kDeviceFault, where, "PrinterOpen");
   int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   struct stat st {};
   bool regularFile = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 
   // The listing going out counts as one write step for the fault tests.
-  dos::CountStep(FaultStep::kWrite, where, "PrinterWrite");
+  dos::CountStep(WriteStep::kWrite, where, "PrinterWrite");
   SigPipeHeld held;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd.get(), p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(DeviceErrorNumber(errno, regularFile), where, "PrinterWrite");
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+  if (int err = WriteAll(fd.get(), bytes); err != 0) {
+    Fail(DeviceErrorNumber(err, regularFile), where, "PrinterWrite");
   }
   int err = fd.Close();
   if (err != 0 && err != EINTR) Fail(DeviceErrorNumber(err, regularFile), where, "PrinterClose");

@@ -10,17 +10,6 @@
 
 namespace velm {
 
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone; nothing else can be told
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 void TerminalOutput::Start(bool colors, bool pcPalette, bool utf8) {
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);

@@ -6,13 +6,10 @@
 #include <array>
 #include <string_view>
 
+#include "platform/Descriptors.h"  // WriteAll, for the terminal outside curses
 #include "platform/ScreenDiff.h"
 
 namespace velm {
-
-// Writes all of the bytes to a descriptor, outside curses (the terminal in
-// its normal mode, or standard error).
-void WriteAll(int fd, std::string_view bytes);
 
 class TerminalOutput {
  public:

@@ -1,8 +1,6 @@
 #include "records/Backup.h"
 
-#include <algorithm>
 #include <source_location>
-#include <vector>
 
 #include "platform/Dos.h"
 #include "platform/Errors.h"
@@ -11,6 +9,7 @@
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
+#include "records/RecordBlocks.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/ScreenStore.h"
@@ -23,7 +22,6 @@ namespace {
 // The new backup is written beside the old one and renamed over it only
 // when it is complete, so there is always one whole backup on the disk.
 constexpr const char* kBackupTempName = "BACKTEMP.~QN";
-constexpr std::int32_t kBlockRecords = 256;
 
 // The part of the data file's name before its first point.
 std::string BaseName() {
@@ -70,16 +68,8 @@ void BackupDataFile() {
   OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
   const std::string tempName = DirectoryOf(backup) + kBackupTempName;
   ReplacementFile copy(tempName, CreateRecordFile(tempName, kRecordLength));
-  const std::int32_t n = RecordCountOf(source.Number());
   // Record for record, a block at a time; Rec ends on the last record copied.
-  std::vector<CdRecord> block(kBlockRecords);
-  for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
-    std::int32_t count = std::min(kBlockRecords, n - first + 1);
-    GetRecords(source.Number(), first, count, block.data());
-    PutRecords(copy.Number(), first, count, block.data());
-    Rec = block[static_cast<std::size_t>(count - 1)];
-    PresentThrottled();
-  }
+  CopyRecords(source.Number(), 1, RecordCountOf(source.Number()), copy.Number(), 1);
   source.Close();
   copy.Put(backup);
   SetAttributes(DataFileName(), kAttrArchive);

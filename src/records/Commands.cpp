@@ -1,14 +1,11 @@
 #include "records/Commands.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/PickList.h"
+#include "records/RecordBlocks.h"
 #include "records/RecordEditor.h"
 #include "records/RecordForm.h"
 #include "tui/Draw.h"
@@ -23,28 +20,9 @@ namespace {
 
 constexpr const char* kTempFile = "TEMP.~QN";
 
-// Records move in blocks of up to 960 (642 KB): the same bytes as one record
-// at a time, with a fraction of the requests, and a buffer that does not
-// grow with the file.
-constexpr std::int32_t kBlockRecords = 960;
-
-// Copies records first..last of one file to the other from record `target` on.
-void CopyRecords(int from, std::int32_t first, std::int32_t last, int to, std::int32_t target,
-                 std::vector<CdRecord>& block) {
-  for (std::int32_t i = first; i <= last;) {
-    const std::int32_t n = std::min(static_cast<std::int32_t>(block.size()), last - i + 1);
-    GetRecords(from, i, n, block.data());
-    PutRecords(to, target, n, block.data());
-    // Rec holds the last record copied, as after a copy one at a time.
-    std::memcpy(&Rec, &block[n - 1], sizeof Rec);
-    i += n;
-    target += n;
-  }
-}
-
 // Writes every record but `skip` into a new file and puts it in the data
 // file's place in one step.
-void RewriteWithout(int dataFile, std::int32_t skip) {
+void RewriteWithout(OpenFileGuard& data, std::int32_t skip) {
   const std::string dataName = DataFileName();
   const std::string tempName = DeleteTempName(dataName);
   // The half-written copy goes away on every way out before it has taken the
@@ -53,12 +31,10 @@ void RewriteWithout(int dataFile, std::int32_t skip) {
   if (IsColor) SetColor(15, 5);
   DrawBox(11, 13, 20, 60, 2, 1);
   CenterText(12, "Deleting Record");
-  const std::int32_t count = RecordCountOf(dataFile);
-  std::vector<CdRecord> block(std::clamp(count, 1, kBlockRecords));
-  // A counted fragment reads with a zero-filled tail and is copied whole.
-  CopyRecords(dataFile, 1, skip - 1, temp.Number(), 1, block);
-  CopyRecords(dataFile, skip + 1, count, temp.Number(), skip, block);
-  CloseFile(dataFile);
+  const std::int32_t count = RecordCountOf(data.Number());
+  CopyRecords(data.Number(), 1, skip - 1, temp.Number(), 1);
+  CopyRecords(data.Number(), skip + 1, count, temp.Number(), skip);
+  data.Close();
   temp.Put(dataName);
 }
 
@@ -73,9 +49,9 @@ void ListCommand() {
   ScreenStore(1, 0);
   std::int32_t n = PickRecord();
   if (n > 0) {
-    int file = OpenDataFile(DataFileName(), kRecordLength);
-    GetRecord(file, n, &Rec);
-    CloseFile(file);
+    OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
+    GetRecord(data.Number(), n, &Rec);
+    data.Close();
     ShowRecordForm("Record Display");
     WaitKey();
   }
@@ -89,19 +65,19 @@ void DeleteCommand() {
   std::int32_t n = PickRecord();
   ScreenStore(4, 1);
   if (n > 0) {
-    int file = OpenDataFile(DataFileName(), kRecordLength);
-    GetRecord(file, n, &Rec);
+    OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
+    GetRecord(data.Number(), n, &Rec);
     ShowRecordForm("Record Deletion");
     CenterText(25, "< Press <D> To Delete Record, Any Other To Abort >");
     if (IsColor) SetColor(31, 1);
     PrintAt(25, 25, "D");
     if (UpCaseKey(GetKey()) == "D") {
       DataChanged = 1;
-      RewriteWithout(file, n);
+      RewriteWithout(data, n);
     }
+    data.Close();
   }
   ScreenStore(4, 1);
-  CloseAllFiles();
 }
 
 void EditCommand() {

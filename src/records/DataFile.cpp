@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
@@ -39,9 +40,9 @@ std::int16_t RecordsDiffer() {
 }
 
 std::int16_t CheckEmpty() {
-  int f = OpenDataFile(DataFileName(), kRecordLength);
-  if (FileLength(f) != 0) {
-    CloseFile(f);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
+  if (FileLength(data.Number()) != 0) {
+    data.Close();
     return 1;
   }
   ScreenStore(3, 0);
@@ -51,7 +52,7 @@ std::int16_t CheckEmpty() {
   if (SoundOn == 1) Beep();
   WaitKey();
   ScreenStore(3, 1);
-  CloseFile(f);
+  data.Close();
   DeleteFile(DataFileName());
   return 0;
 }

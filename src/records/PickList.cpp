@@ -1,6 +1,7 @@
 #include "records/PickList.h"
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "tui/Draw.h"
@@ -54,12 +55,12 @@ std::string Number16(std::int32_t n) {
   return std::to_string(static_cast<std::int16_t>(n));
 }
 
-void NoRecords(int file) {
+void NoRecords(OpenFileGuard& data) {
   if (IsColor) SetColor(15, 4);
   ExplodeWindow(11, 15, 10, 70, 1, 1);
   CenterText(13, "No records are contained in the current data base file");
-  const bool empty = FileLength(file) == 0;
-  CloseFile(file);
+  const bool empty = FileLength(data.Number()) == 0;
+  data.Close();
   if (SoundOn == 1) Beep();
   WaitKey();
   ScreenStore(4, 1);
@@ -159,10 +160,10 @@ bool MovePick(PickPosition& pos, const std::string& key, std::int32_t count) {
 }
 
 std::int32_t PickRecord() {
-  int file = OpenDataFile(DataFileName(), kRecordLength);
-  const std::int32_t count = RecordCountOf(file);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
+  const std::int32_t count = RecordCountOf(data.Number());
   if (count == 0) {
-    NoRecords(file);
+    NoRecords(data);
     return 0;
   }
   const std::string help = HelpLine();
@@ -173,7 +174,7 @@ std::int32_t PickRecord() {
   PickPosition pos;
   std::int32_t result = 0;
   while (true) {
-    DrawPage(file, pos, count);
+    DrawPage(data.Number(), pos, count);
     const std::string key = UpCaseKey(GetKey());
     if (key == std::string(1, kEnter)) {
       result = pos.top + pos.cursor;
@@ -182,7 +183,7 @@ std::int32_t PickRecord() {
     if (key == std::string(1, kEsc)) break;
     if (!MovePick(pos, key, count) && SoundOn == 1) Beep();
   }
-  CloseAllFiles();
+  data.Close();
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordForm.h"
@@ -124,9 +125,9 @@ void EditRecord(std::int32_t& recordNumber) {
   const std::string title = recordNumber == 0 ? "Record Entry" : "Record Editing";
   std::int16_t fieldIndex = 1;
   if (!PassWriteModeTest()) return;
-  int file = OpenDataFile(DataFileName(), kRecordLength);
+  OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
   if (recordNumber > 0) {
-    GetRecord(file, recordNumber, &Rec);
+    GetRecord(data.Number(), recordNumber, &Rec);
   } else {
     ClearRecord();
   }
@@ -144,8 +145,8 @@ void EditRecord(std::int32_t& recordNumber) {
     if (fieldIndex > 5) fieldIndex = 1;
     if (fieldIndex < 1) fieldIndex = 5;
   } while (code != kEditingDone);
-  if (RecordsDiffer() == 1) SaveIfWanted(file, recordNumber);
-  CloseAllFiles();
+  if (RecordsDiffer() == 1) SaveIfWanted(data.Number(), recordNumber);
+  data.Close();
   ScreenStore(4, 1);
 }
 

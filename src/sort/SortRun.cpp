@@ -1,6 +1,5 @@
 #include "sort/SortRun.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
+#include "records/RecordBlocks.h"
 #include "records/Settings.h"
 #include "sort/ExchangeOrder.h"
 #include "sort/SortSettings.h"
@@ -33,14 +33,10 @@ constexpr std::int64_t kSpinnerStill = 50;
 // comparison; beyond it the text jumps to where the count has got to.
 constexpr std::int64_t kStepByStep = 64;
 
-// Records are read and written a block at a time, so the file passes in
-// few requests.
-constexpr std::int32_t kBlockRecords = 256;
-
 constexpr int kSpinnerRow = 16;
 constexpr int kSpinnerCol = 39;
 
-// The field and order names of the description, in their fixed widths.
+// The field and order names the Sorting window shows, in their fixed widths.
 std::string FieldName(int field) {
   static const char* const kNames[] = {"artist first name", "artist last name", "disc Title",
                                        "catagory"};
@@ -117,16 +113,14 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   std::vector<std::int32_t> ranks;
   {
     std::vector<std::string> keys(static_cast<std::size_t>(n));
-    std::vector<CdRecord> block(kBlockRecords);
-    for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
-      std::int32_t count = std::min(kBlockRecords, n - first + 1);
-      GetRecords(source.Number(), first, count, block.data());
-      for (std::int32_t k = 0; k < count; ++k) {
-        std::int32_t j = first + k;
-        keys[static_cast<std::size_t>(j - 1)] = SortKey(block[static_cast<std::size_t>(k)], field);
-        spinner.Advance(j - 1);
-      }
-    }
+    ReadRecordBlocks(source.Number(), 1, n,
+                     [&](const CdRecord* block, std::int32_t first, std::int32_t count) {
+                       for (std::int32_t k = 0; k < count; ++k) {
+                         const std::int32_t j = first + k;
+                         keys[static_cast<std::size_t>(j - 1)] = SortKey(block[k], field);
+                         spinner.Advance(j - 1);
+                       }
+                     });
     ranks = RankKeys(keys, order);
   }
   const std::vector<std::int32_t> from = ExchangeSortOrder(ranks);
@@ -146,20 +140,13 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   const std::int64_t length = FileLength(source.Number());
   const std::string tempName = DirectoryOf(name) + kSortTempName;
   ReplacementFile sorted(tempName, CreateRecordFile(tempName, kRecordLength));
-  {
-    // The places before the last go out a block at a time; the records are
-    // read one by one from where they are now.
-    std::vector<CdRecord> block(kBlockRecords);
-    for (std::int32_t first = 1; first < n; first += kBlockRecords) {
-      std::int32_t count = std::min(kBlockRecords, n - first);
-      for (std::int32_t k = 0; k < count; ++k)
-        GetRecord(source.Number(), from[static_cast<std::size_t>(first - 1 + k)] + 1,
-                  &block[static_cast<std::size_t>(k)]);
-      PutRecords(sorted.Number(), first, count, block.data());
-      PresentThrottled();
-    }
-    Rec = block[static_cast<std::size_t>((n - 2) % kBlockRecords)];
-  }
+  // The places before the last go out a block at a time, each record read
+  // from where it is now; Rec ends on the one at place n - 1.
+  WriteRecordBlocks(
+      sorted.Number(), 1, n - 1, [&](CdRecord* block, std::int32_t first, std::int32_t count) {
+        for (std::int32_t k = 0; k < count; ++k)
+          GetRecord(source.Number(), from[static_cast<std::size_t>(first - 1 + k)] + 1, &block[k]);
+      });
   // The last place is written only when another record ends there; when its
   // own record stays, so do its bytes, a short last record included. Bytes
   // after the last counted record are never touched.

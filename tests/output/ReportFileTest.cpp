@@ -10,6 +10,7 @@
 #include "output/ReportFile.h"
 #include "platform/Dos.h"
 #include "platform/Video.h"
+#include "support/FaultPlan.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 
@@ -18,12 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::DosNameOf;
+using test::FailAt;
+using test::FaultStep;
 using test::HostExists;
 using test::kStillWaiting;
 using test::kToReportFile;
 using test::MakeRecord;
 using test::ReadHostFile;
 using test::ScopedEnv;
+using test::ScopedFaultPlan;
 using test::Session;
 using test::TempDir;
 using test::WriteHostFile;
@@ -282,11 +286,11 @@ TEST_F(ReportFile, NoDisketteAsksUntilOneIsThereOrEsc) {
 
 TEST_F(ReportFile, AFailedWriteLeavesTheOldReportWholeAndNoTemporaryFile) {
   WriteHostFile(diskette.Join("REPORT.DAT"), "old report\r\n");
-  Faults() = {};
-  Faults().only = FaultStep::kWrite;
-  Faults().failAt = 1;
-  int status = s.Run(kToReportFile + " a Enter Y");
-  Faults() = {};
+  int status;
+  {
+    ScopedFaultPlan faults(FailAt(1).Counting(FaultStep::kWrite));
+    status = s.Run(kToReportFile + " a Enter Y");
+  }
   EXPECT_EQ(status, 1);
   EXPECT_NE(s.console.echoed.find("FATAL ERROR: error#  61 "), std::string::npos)
       << s.console.echoed;

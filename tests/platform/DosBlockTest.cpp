@@ -5,6 +5,7 @@
 
 #include "platform/Dos.h"
 #include "platform/Errors.h"
+#include "support/FaultPlan.h"
 #include "support/TempDir.h"
 
 namespace velm {
@@ -34,16 +35,17 @@ TEST(DosBlockTest, ABlockIsOneWriteStepAndAnEmptyBlockIsRefused) {
   TempDir dir;
   StartDos(dir.Path());
   int f = CreateRecordFile("F.DAT", 2);
-  Faults() = {};
-  PutRecords(f, 1, 3, "aabbcc");
-  EXPECT_EQ(Faults().steps, 1);
-  Faults().failAt = 2;
-  try {
-    PutRecords(f, 4, 1, "dd");
-    ADD_FAILURE() << "the fault plan did not fail the write";
-  } catch (const RunTimeError&) {
+  {
+    test::ScopedFaultPlan faults;
+    PutRecords(f, 1, 3, "aabbcc");
+    EXPECT_EQ(faults.plan.steps, 1);
+    faults.plan.failAt = 2;
+    try {
+      PutRecords(f, 4, 1, "dd");
+      ADD_FAILURE() << "the fault plan did not fail the write";
+    } catch (const RunTimeError&) {
+    }
   }
-  Faults() = {};
   char c[2];
   try {
     GetRecords(f, 1, 0, c);

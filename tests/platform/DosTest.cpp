@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/Errors.h"
+#include "support/FaultPlan.h"
 #include "support/TempDir.h"
 
 namespace velm {
@@ -56,12 +57,10 @@ class DosTest : public ::testing::Test {
   void SetUp() override {
     ::unsetenv("VELM_DRIVE_A");
     ::unsetenv("VELM_DRIVE_B");
-    Faults() = FaultPlan{};
     StartDos(dir.Path());
   }
   void TearDown() override {
     CloseAllFiles();
-    Faults() = FaultPlan{};
     ::unsetenv("VELM_DRIVE_A");
     ::unsetenv("VELM_DRIVE_B");
   }
@@ -383,10 +382,11 @@ TEST_F(DosTest, PlannedFaultFailsThatStepAndLeavesTheDiskAsItWas) {
          return ReadHostFile(dir.Join("KEEP.DAT")) == "AAAA" && HostExists(dir.Join("TEMP.~QN"));
        }},
   };
+  test::ScopedFaultPlan faults;
   for (const Case& c : cases) {
-    Faults().failAt = Faults().steps + 1;
+    faults.plan.failAt = faults.plan.steps + 1;
     EXPECT_EQ(ErrorOf(c.act), kDiskFull) << c.what;
-    Faults().failAt = 0;
+    faults.plan.failAt = 0;
     EXPECT_TRUE(c.unchanged()) << c.what;
     CloseAllFiles();
   }
@@ -394,27 +394,24 @@ TEST_F(DosTest, PlannedFaultFailsThatStepAndLeavesTheDiskAsItWas) {
 
 TEST_F(DosTest, FaultPlanCountsStepsAndKinds) {
   int file = OpenTextOutput("OUT.TXT");
-  Faults() = FaultPlan{};
-  Faults().failAt = 2;
-  Faults().error = EIO;
-  WriteLine(file, "one");
-  EXPECT_EQ(ErrorOf([&] { WriteLine(file, "two"); }), kDeviceIoError);
-  WriteLine(file, "three");  // only the planned step fails
-  EXPECT_EQ(Faults().steps, 3);
-
-  Faults() = FaultPlan{};
-  Faults().only = FaultStep::kFlush;
-  Faults().failAt = 1;
-  WriteBytes(file, "x");
-  EXPECT_EQ(ErrorOf([&] { FlushFile(file); }), kDiskFull);
-  CloseFile(file);
+  {
+    test::ScopedFaultPlan faults(test::FailAt(2).WithError(EIO));
+    WriteLine(file, "one");
+    EXPECT_EQ(ErrorOf([&] { WriteLine(file, "two"); }), kDeviceIoError);
+    WriteLine(file, "three");  // only the planned step fails
+    EXPECT_EQ(faults.plan.steps, 3);
+  }
+  {
+    test::ScopedFaultPlan faults(test::FailAt(1).Counting(test::FaultStep::kFlush));
+    WriteBytes(file, "x");
+    EXPECT_EQ(ErrorOf([&] { FlushFile(file); }), kDiskFull);
+    CloseFile(file);
+  }
   EXPECT_EQ(ReadHostFile(dir.Join("OUT.TXT")), "one\r\nthree\r\nx");
 
   // The directory flush after the rename of a replace is a flush step too.
   WriteHostFile(dir.Join("NEW.DAT"), "n");
-  Faults() = FaultPlan{};
-  Faults().only = FaultStep::kFlush;
-  Faults().failAt = 1;
+  test::ScopedFaultPlan faults(test::FailAt(1).Counting(test::FaultStep::kFlush));
   EXPECT_EQ(ErrorOf([] { ReplaceFile("NEW.DAT", "OLD.DAT"); }), kDiskFull);
 }
 

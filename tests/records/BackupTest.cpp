@@ -10,6 +10,7 @@
 #include "platform/FixedText.h"
 #include "records/Backup.h"
 #include "records/Record.h"
+#include "support/FaultPlan.h"
 #include "support/Session.h"
 
 namespace velm::test {
@@ -198,10 +199,11 @@ TEST(BackupFaultTest, AFailureAtAnyStepKeepsAWholeBackup) {
     s.WriteRecords("VELM.DAT", records);
     s.WriteFile("VELM.CFG", std::string("\x01\x01", 2));
     s.WriteFile("VELM.BAK", "old backup");
-    Faults() = {};
-    Faults().failAt = step;
-    int status = s.Run(kSort + kQuitAfterSort + "Y Y");
-    Faults() = {};
+    int status;
+    {
+      ScopedFaultPlan faults(FailAt(step));
+      status = s.Run(kSort + kQuitAfterSort + "Y Y");
+    }
     EXPECT_EQ(s.ReadFile("VELM.DAT"), data) << "step " << step;
     EXPECT_EQ(s.Files(), (std::vector<std::string>{"VELM.BAK", "VELM.CFG", "VELM.DAT"}))
         << "step " << step;

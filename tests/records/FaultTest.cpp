@@ -4,6 +4,7 @@
 
 #include "platform/Dos.h"
 #include "records/RecordsTestSupport.h"
+#include "support/FaultPlan.h"
 #include "support/Session.h"
 
 namespace velm {
@@ -21,13 +22,12 @@ struct Command {
 
 // The number of counted steps the whole session takes.
 long StepsOf(const Command& c) {
-  FaultPlanReset reset;
   Session s;
   if (c.present) s.WriteFile("VELM.DAT", c.stored);
-  Faults() = {};
+  ScopedFaultPlan faults;
   EXPECT_EQ(s.Run(c.keys), kStillWaiting);
   EXPECT_EQ(s.ReadFile("VELM.DAT"), c.after);
-  return Faults().steps;
+  return faults.plan.steps;
 }
 
 TEST(FaultTest, EveryWriteStepOfAddAndDeleteFailsSafely) {
@@ -50,11 +50,9 @@ TEST(FaultTest, EveryWriteStepOfAddAndDeleteFailsSafely) {
     bool changed = false;
     for (long k = 1; k <= steps; ++k) {
       SCOPED_TRACE("failing step " + std::to_string(k));
-      FaultPlanReset reset;
       Session s;
       if (c.present) s.WriteFile("VELM.DAT", c.stored);
-      Faults() = {};
-      Faults().failAt = k;
+      ScopedFaultPlan faults(FailAt(k));
       EXPECT_EQ(s.Run(c.keys), 1);
       EXPECT_NE(s.console.echoed.find("FATAL ERROR: error#"), std::string::npos);
       EXPECT_NE(s.console.echoed.find("Please call Quillon with this information."),
@@ -82,12 +80,9 @@ TEST(FaultTest, TheSavedRecordAndTheNewDataFileAreFlushed) {
                               kEdit + "Enter \"X\" Esc Y"};
   for (const auto& k : keys) {
     SCOPED_TRACE(k);
-    FaultPlanReset reset;
     Session s;
     s.WriteRecords("VELM.DAT", Numbered(3));
-    Faults() = {};
-    Faults().only = FaultStep::kFlush;
-    Faults().failAt = 1;
+    ScopedFaultPlan faults(FailAt(1).Counting(FaultStep::kFlush));
     EXPECT_EQ(s.Run(k), 1);
   }
 }
@@ -95,15 +90,12 @@ TEST(FaultTest, TheSavedRecordAndTheNewDataFileAreFlushed) {
 TEST(FaultTest, AFailedCopyLeavesTheDataFileUntouched) {
   // A full disc while the kept records are copied: the data file is the
   // same file, unchanged, and the partial copy is gone.
-  FaultPlanReset reset;
   Session s;
   // Records go in blocks; 2,000 records take more than one, and the second fails.
   s.WriteRecords("VELM.DAT", Numbered(2000));
   AgeFile(s.Path("VELM.DAT"));
   long long before = ModifiedAt(s.Path("VELM.DAT"));
-  Faults() = {};
-  Faults().only = FaultStep::kWrite;
-  Faults().failAt = 2;
+  ScopedFaultPlan faults(FailAt(2).Counting(FaultStep::kWrite));
   EXPECT_EQ(s.Run(kDelete + "Enter d"), 1);
   EXPECT_EQ(s.ReadFile("VELM.DAT"), Records(Numbered(2000)));
   EXPECT_EQ(ModifiedAt(s.Path("VELM.DAT")), before);

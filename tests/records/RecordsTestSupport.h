@@ -58,9 +58,4 @@ inline bool OwnerWritable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0;
 }
 
-// Puts the fault plan back however the test ends.
-struct FaultPlanReset {
-  ~FaultPlanReset() { Faults() = {}; }
-};
-
 }  // namespace velm::test

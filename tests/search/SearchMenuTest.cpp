@@ -8,14 +8,18 @@
 #include "platform/Video.h"
 #include "search/SearchFlags.h"
 #include "search/SearchSessionSupport.h"
+#include "support/FaultPlan.h"
 
 namespace velm {
 namespace {
 
 using test::Bytes;
+using test::FailAt;
+using test::FaultStep;
 using test::kOpenSearch;
 using test::kStillWaiting;
 using test::MakeRecord;
+using test::ScopedFaultPlan;
 using test::Session;
 using test::WriteSettings;
 
@@ -233,11 +237,11 @@ TEST(SearchSettings, SaveFailingOnAFullDiskChangesNothing) {
   Session s;
   WriteCollection(s);
   WriteSettings(s, Bytes({2, 1, kSearchFirstName}));
-  Faults() = {};
-  Faults().only = FaultStep::kWrite;
-  Faults().failAt = 1;
-  int status = s.Run(kOpenSetup + " Down Space Enter");
-  Faults() = {};
+  int status;
+  {
+    ScopedFaultPlan faults(FailAt(1).Counting(FaultStep::kWrite));
+    status = s.Run(kOpenSetup + " Down Space Enter");
+  }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(s.ReadFile("VELM.CFG"), Bytes({2, 1, kSearchFirstName}));
 }

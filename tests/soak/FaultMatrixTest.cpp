@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Dos.h"
+#include "support/FaultPlan.h"
 #include "support/ScopedEnv.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
@@ -18,7 +19,9 @@
 namespace velm {
 namespace {
 
+using test::FailAt;
 using test::MakeRecord;
+using test::ScopedFaultPlan;
 using test::Session;
 
 struct FaultCase {
@@ -131,9 +134,9 @@ TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
       DriveWithPrinter onA;
       c.fixture(s);
       before = Snapshot(s, onA.drive, c.files);
-      Faults() = {};
+      ScopedFaultPlan faults;
       ASSERT_EQ(s.Run(c.script), 0) << s.ScreenDump();
-      steps = Faults().steps;
+      steps = faults.plan.steps;
       after = Snapshot(s, onA.drive, c.files);
       ASSERT_NE(before[c.changed], after[c.changed]) << "the script did not make the change";
     }
@@ -150,11 +153,11 @@ TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
         Session s;
         DriveWithPrinter onA;
         c.fixture(s);
-        Faults() = {};
-        Faults().failAt = k;
-        Faults().error = failure.error;
-        int status = s.Run(c.script);
-        Faults() = {};
+        int status;
+        {
+          ScopedFaultPlan faults(FailAt(k).WithError(failure.error));
+          status = s.Run(c.script);
+        }
         ++injected;
         EXPECT_EQ(status, 1) << s.ScreenDump();
         EXPECT_NE(s.console.echoed.find(failure.line), std::string::npos) << s.console.echoed;

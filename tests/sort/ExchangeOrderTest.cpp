@@ -10,7 +10,7 @@
 namespace velm {
 namespace {
 
-// The exchange sort exactly as the file sort does it, on ranks: for each
+// The literal exchange sort, kept as the oracle, on ranks: for each
 // position i, each later j; exchange when the one at j comes first.
 std::vector<std::int32_t> LiteralOrder(const std::vector<std::int32_t>& ranks) {
   std::vector<std::int32_t> at(ranks.size());

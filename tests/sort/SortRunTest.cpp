@@ -13,6 +13,7 @@
 #include "platform/FixedText.h"
 #include "records/Record.h"
 #include "sort/SortRun.h"
+#include "support/FaultPlan.h"
 #include "support/Session.h"
 
 namespace velm::test {
@@ -28,7 +29,7 @@ std::string Settings(int field, int order) {
   return std::string{static_cast<char>(field), static_cast<char>(order)};
 }
 
-// --- the sort as the description gives it, written out plainly ---------------
+// --- the literal exchange sort, kept as the oracle ---------------------------
 
 char UpperCp437(char c) {
   unsigned char u = static_cast<unsigned char>(c);
@@ -490,10 +491,8 @@ TEST(SortRunTest, AFailureAtAnyStepLeavesOneWholeFile) {
       Session s;
       s.WriteRecords("VELM.DAT", records);
       s.WriteFile("VELM.CFG", Settings(3, 1));
-      Faults() = {};
-      Faults().failAt = step;
+      ScopedFaultPlan faults(FailAt(step));
       int status = s.Run(kBeginSort + "Y");
-      Faults() = {};
       if (status == kStillWaiting) {
         // Past the last step: the sort ran through.
         EXPECT_EQ(s.ReadFile("VELM.DAT"), sorted);

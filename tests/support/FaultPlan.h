@@ -1,0 +1,60 @@
+#pragma once
+// The write-fault plan of the tests: counts the write steps of the DOS
+// services (see platform/Dos.h) and fails the one it is told to, as a full
+// disk or any other errno would.
+//
+//   ScopedFaultPlan faults(FailAt(3));
+//   ... run the command ...
+//   EXPECT_EQ(faults.plan.steps, 3);
+//
+// The plan is in force while the guard lives and gone when it goes, however
+// the test ends; guards nest, the inner one in force.
+#include <cerrno>
+#include <optional>
+
+#include "platform/WriteFaultHook.h"
+
+namespace velm::test {
+
+using FaultStep = WriteStep;
+
+struct FaultPlan {
+  long failAt = 0;     // the step (from 1) that fails; 0: none
+  int error = ENOSPC;  // the errno it fails with
+  long steps = 0;      // steps counted so far
+  // When set, only steps of this kind are counted (the first flush, ...).
+  std::optional<FaultStep> only;
+
+  FaultPlan& Counting(FaultStep kind) {
+    only = kind;
+    return *this;
+  }
+  FaultPlan& WithError(int err) {
+    error = err;
+    return *this;
+  }
+};
+
+// The plan that fails step `step`.
+inline FaultPlan FailAt(long step) {
+  FaultPlan plan;
+  plan.failAt = step;
+  return plan;
+}
+
+class ScopedFaultPlan final : public WriteFaultHook {
+ public:
+  explicit ScopedFaultPlan(FaultPlan p = {});
+  ~ScopedFaultPlan() override;
+  ScopedFaultPlan(const ScopedFaultPlan&) = delete;
+  ScopedFaultPlan& operator=(const ScopedFaultPlan&) = delete;
+
+  int BeforeStep(WriteStep kind) override;
+
+  FaultPlan plan;
+
+ private:
+  WriteFaultHook* previous_;
+};
+
+}  // namespace velm::test
