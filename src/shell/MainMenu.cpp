@@ -103,13 +103,20 @@ int MenuBox(const std::vector<std::string>& items, int style, int top, int left,
   if (IsColor) SetColor(15, 2);
   DrawBox(8, 18, 21, 76, 2, 1);
   int choice = 0;
+  // A click on an item chooses it; the wheel moves as Up and Down do.
+  MouseKeys mouse;
   while (true) {
     for (int i = 1; i <= n; ++i) {
       DrawMenuItem(items[i - 1], static_cast<std::size_t>(w), i == MenuPos, top + i, left + 1,
                    {fg, bg, hiFg, hiBg});
     }
     HelpPanel(MenuPos);
-    std::string key = UpCaseKey(GetKey());
+    std::string key = WheelAsArrow(UpCaseKey(GetKey()));
+    if (int item = ClickedItem(key, top + 1, n, left + 1, left + w)) {
+      MenuPos = static_cast<std::int16_t>(item);
+      choice = item;
+      break;
+    }
     if (key == kKeyUp) {
       if (--MenuPos < 1) MenuPos = static_cast<std::int16_t>(n);
     } else if (key == kKeyDown) {

@@ -24,12 +24,19 @@ int PopupMenu(const std::vector<std::string>& items, int style, int top, int lef
   }
   int selection = 1;
   int result = 0;
+  // A click on an item chooses it; the wheel moves as Up and Down do.
+  MouseKeys mouse;
   while (true) {
     for (int i = 1; i <= n; ++i) {
       DrawMenuItem(items[i - 1], w, i == selection, top + i, left + 1, {fg, bg, hiFg, hiBg});
       NewLine();
     }
-    std::string key = UpCaseKey(GetKey());
+    std::string key = WheelAsArrow(UpCaseKey(GetKey()));
+    if (int item = ClickedItem(key, top + 1, n, left + 1, left + static_cast<int>(w))) {
+      selection = item;
+      result = item;
+      break;
+    }
     if (key == kKeyUp) {
       if (--selection < 1) selection = n;
     } else if (key == kKeyDown) {
