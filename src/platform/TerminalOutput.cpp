@@ -65,9 +65,16 @@ void TerminalOutput::DrawCell(const CellWrite& cell) {
   if (look.reverse) a |= A_REVERSE;
   short pair = depth_ == ColorDepth::kNone ? 0 : PairFor(look);
   const Glyph& g = look.hidden ? glyphs_[' '] : glyphs_[cell.ch];
-  if (g.lineDrawing) a |= A_ALTCHARSET;
-  wchar_t text[2] = {g.ch, L'\0'};
+  wchar_t text[CCHARW_MAX + 1] = {g.ch, L'\0'};
   cchar_t c;
+  if (g.lineDrawing) {
+    // curses' own cell for the line-drawing letter carries what this
+    // terminal needs for it (its alternate character set).
+    attr_t acsAttrs = A_NORMAL;
+    short acsPair = 0;
+    getcchar(NCURSES_WACS(static_cast<unsigned char>(g.ch)), text, &acsAttrs, &acsPair, nullptr);
+    a |= acsAttrs & ~A_COLOR;
+  }
   setcchar(&c, text, a, pair, nullptr);
   // The last cell of the bottom row reports an error (the cursor cannot move
   // on) but is drawn.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,6 +315,59 @@ TEST_F(TerminalTmuxTest, KeysArriveAsPcKeys) {
       "00 53", "00 3b", "00 3c", "00 3f", "00 44", "00 54", "00 5f", "00 71", "00 0f",
       "09",    "08",    "0d",    "61",    "5a",    "00 3b", "00 3c", "00 44", "82"};
   EXPECT_EQ(Keys(expected.size()), expected);
+}
+
+TEST_F(TerminalTmuxTest, NoMetaModeAndAltOneAsEscThenOne) {
+  VELM_REQUIRE_TMUX();
+  // XTerm's description has the 8-bit meta mode (smm); it is never asked
+  // for, while bracketed paste and SGR mouse reports are. The program starts
+  // a moment after the recording does.
+  waitForScreen_ = false;
+  Start(25, 80, {}, {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver",
+                     SelfPath()},
+        "xterm");
+  std::string recording = dir_ + "/output";
+  session_->RecordOutput(recording);
+  ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
+  // Alt+1 as a terminal without meta mode sends it: Esc, then 1.
+  session_->SendText("\x1b"
+                     "1");
+  EXPECT_EQ(Keys(1), std::vector<std::string>{"00 3b"});
+  session_->StopRecording();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::ifstream in(recording, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("\x1b[?1034h"), std::string::npos) << "8-bit meta mode asked";
+  EXPECT_NE(bytes.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[?1006h"), std::string::npos);
+}
+
+TEST_F(TerminalTmuxTest, LinuxConsoleFunctionKeysUnderAnyTerm) {
+  VELM_REQUIRE_TMUX();
+  Start(25, 80, {}, {}, "xterm-256color");
+  session_->SendText("\x1b[[A\x1b[[B\x1b[[E");
+  EXPECT_EQ(Keys(3), (std::vector<std::string>{"00 3b", "00 3c", "00 3f"}));
+}
+
+TEST_F(TerminalTmuxTest, WithoutTheMouseNoReportsAreAsked) {
+  VELM_REQUIRE_TMUX();
+  waitForScreen_ = false;
+  Start(25, 80, {{"VELM_MOUSE", "0"}},
+        {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver", SelfPath()});
+  std::string recording = dir_ + "/output";
+  session_->RecordOutput(recording);
+  ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
+  session_->SendKeys({"q"});
+  ASSERT_TRUE(session_->WaitForExit().has_value());
+  session_->StopRecording();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::ifstream in(recording, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[?1006h"), std::string::npos);
+  // Given back, the terminal's modes are its own again.
+  EXPECT_NE(bytes.find("\x1b[?2004l"), std::string::npos);
 }
 
 TEST_F(TerminalTmuxTest, EscIsALoneKeyAtOnce) {
