@@ -15,5 +15,6 @@ run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=Debug
 if [ "${CI:-}" = true ] || [ "${VELM_SANITIZE:-}" = 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELM_SANITIZE=ON
 fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs that are missing. Usage: deps.sh build|test
 set -euo pipefail
-build_pkgs=(cmake g++ ninja-build pkg-config libncurses-dev libgtest-dev libcups2-dev)
-test_pkgs=(tmux libbenchmark-dev cups-daemon cups-client cups-ipp-utils)
+build_pkgs=(cmake g++ ninja-build pkg-config libncurses-dev libgtest-dev libcups2-dev
+            libtag1-dev libcue-dev libicu-dev nlohmann-json3-dev libcsv-dev)
+test_pkgs=(tmux libbenchmark-dev cups-daemon cups-client cups-ipp-utils
+           flac lame vorbis-tools)
 pkgs=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && pkgs+=("${test_pkgs[@]}")
 missing=()

@@ -4,9 +4,11 @@
 #include <climits>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/TransferCommand.h"
 #include "platform/Signals.h"
 #include "platform/TerminalConsole.h"
 #include "platform/Video.h"
@@ -25,8 +27,20 @@ std::string ExecutableDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // export and import run on the command line alone, before anything of
+  // the full-screen program.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (velm::IsTransferCommand(args)) {
+    std::string error;
+    std::optional<std::string> catalogue = velm::TransferCatalogueDirectory(args, error);
+    if (!catalogue) {
+      std::cerr << "velm: " << error << "\n";
+      return 2;
+    }
+    return velm::RunTransferCommand(args, *catalogue, std::cin, std::cout, std::cerr);
+  }
   velm::InstallSignalHandlers();
-  velm::CommandLine line = velm::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  velm::CommandLine line = velm::ParseCommandLine(args);
   switch (line.action) {
     case velm::CommandLine::Action::kHelp:
       std::cout << velm::UsageText();

@@ -8,11 +8,9 @@
 #include "records/Backup.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/EditField.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -55,8 +53,8 @@ std::vector<std::string> DataFileList() {
 void ShowDataFiles() {
   const std::vector<std::string> names = DataFileList();
   const int count = static_cast<int>(names.size());
-  if (IsColor) SetColor(0, 7);
-  ExplodeWindow(5, 21, 32, 48, 1, 1);
+  UseColors(Role::Light);
+  ExplodeWindow(5, 21, 32, 48, FrameStyle::Single, Shadow::Cast);
   const std::uint8_t normal = CurrentAttr();
   CenterText(5, "<FILES>");
   if (count > kListRows) {
@@ -90,12 +88,13 @@ void ShowDataFiles() {
 
 void ChooseDataFile() {
   const std::string allowed = AllowedNameCharacters();
-  ScreenStore(1, 0);
-  if (IsColor) SetColor(15, 5);
-  DrawBox(10, 15, 3, 77, 2, 1);
-  CenterText(11, "Current data file: " + DataFileName());
-  CenterText(12, "Enter new filename or DIR for existing files.");
-  CenterText(14, "Press <Esc> for no change");
+  ShowAlert({.slot = Slot::First,
+             .role = Role::Panel,
+             .window = {10, 15, 3, 77, FrameStyle::Double, Opening::Draw},
+             .lines = {{11, "Current data file: " + DataFileName()},
+                       {12, "Enter new filename or DIR for existing files."},
+                       {14, "Press <Esc> for no change"}},
+             .beep = false});
   std::string name;
   while (true) {
     FieldResult field = SplitFieldResult(EditField("", 13, 34, 12, allowed));
@@ -105,9 +104,9 @@ void ChooseDataFile() {
     std::string entry = Trim(UpCase(field.text));
     if (entry.empty()) break;
     if (entry == "DIR") {
-      ScreenStore(2, 0);
+      ScreenStore(Slot::Second, SlotOp::Save);
       ShowDataFiles();
-      ScreenStore(2, 1);
+      ScreenStore(Slot::Second, SlotOp::Restore);
       continue;
     }
     name = DataFileNameFor(entry);
@@ -119,7 +118,7 @@ void ChooseDataFile() {
     if (DataChanged == 1) BackupDataFile();
     Assign(DataFile, name);
   }
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 }  // namespace velm

@@ -9,7 +9,6 @@
 #include "records/DataFile.h"
 #include "tui/PopupMenu.h"
 #include "tui/ScreenStore.h"
-#include "tui/State.h"
 
 namespace velm {
 
@@ -17,11 +16,12 @@ void OutputMenu() {
   const std::vector<std::string> items = {" Output To Printer ", " Output To File",
                                           " Abort Output"};
   if (CheckEmpty() != 1) return;
-  ScreenStore(1, 0);
-  if (IsColor) SetColor(15, 5);
-  int choice = PopupMenu(items, 2, 13, 16, 15, 5, 15, 0, "Output Source");
+  ScreenStore(Slot::First, SlotOp::Save);
+  UseColors(Role::Panel);
+  int choice =
+      PopupMenu(items, {FrameStyle::Double, 13, 16, {Role::Panel, Role::MenuBar}, "Output Source"});
   // The menu goes before the next dialogue opens.
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
   switch (choice) {
     case 1:
       PrintListing();

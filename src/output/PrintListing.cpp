@@ -8,10 +8,7 @@
 #include "platform/Printer.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
-#include "tui/Draw.h"
-#include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
+#include "tui/Dialog.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -20,14 +17,12 @@ namespace {
 
 // Tells the user the printer does not answer; true when they want to retry.
 bool RetryPrinter() {
-  ScreenStore(2, 0);
-  if (IsColor) SetColor(14, 4);
-  DrawBox(10, 15, 15, 65, 3, 1);
-  CenterText(12, "Printer is not responding. Correct and...");
-  CenterText(13, "<R>etry or <A>bort");
-  if (SoundOn == 1) Beep();
-  std::string answer = GetValidKey("RA");
-  ScreenStore(2, 1);
+  std::string answer = AskKey(
+      {.slot = Slot::Second,
+       .role = Role::Warning,
+       .window = {10, 15, 15, 65, FrameStyle::Solid, Opening::Draw},
+       .lines = {{12, "Printer is not responding. Correct and..."}, {13, "<R>etry or <A>bort"}}},
+      "RA");
   Pause(0.25);
   return answer == "R";
 }
@@ -43,18 +38,19 @@ std::string ListingLine(const CdRecord& rec) {
 }
 
 void PrintListing() {
-  ScreenStore(1, 0);
+  ScreenStore(Slot::First, SlotOp::Save);
   while (PrinterStatus() != kPrinterReady) {
     if (!RetryPrinter()) {
-      ScreenStore(1, 1);
+      ScreenStore(Slot::First, SlotOp::Restore);
       return;
     }
   }
 
   OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
-  if (IsColor) SetColor(7, 0);
-  DrawBox(11, 13, 20, 60, 1, 1);
-  CenterText(12, "Printing data, please standby...");
+  ShowAlert({.role = Role::Plain,
+             .window = {11, 13, 20, 60, FrameStyle::Single, Opening::Draw},
+             .lines = {{12, "Printing data, please standby..."}},
+             .beep = false});
   Present();
 
   PrinterJob job;
@@ -73,7 +69,7 @@ void PrintListing() {
   job.Finish();
 
   data.Close();
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 }  // namespace velm

@@ -10,11 +10,9 @@
 #include "platform/FixedText.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/EditField.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -89,22 +87,24 @@ class LineBlock {
 
 // Asks before an existing report is replaced; true when it may be.
 bool MayOverwrite() {
-  if (IsColor) SetColor(14, 4);
-  ScreenStore(3, 0);
-  DrawBox(10, 14, 15, 65, 3, 1);
-  CenterText(12, "File already exist. Over write? (Y/N)");
-  if (SoundOn == 1) Beep();
-  if (GetValidKey("YN") != "Y") return false;
-  ScreenStore(3, 1);
+  // On N the question stays until the command puts its own screen back.
+  if (!AskYesNo({.slot = Slot::Third,
+                 .role = Role::Warning,
+                 .window = {10, 14, 15, 65, FrameStyle::Solid, Opening::Draw},
+                 .lines = {{12, "File already exist. Over write? (Y/N)"}},
+                 .after = AfterAnswer::Keep}))
+    return false;
+  ScreenStore(Slot::Third, SlotOp::Restore);
   return true;
 }
 
 // Writes the report into the current directory of the current (target)
 // drive. The data file is found through the program's own directory.
 void WriteReport(char programDrive, const std::string& programDir) {
-  if (IsColor) SetColor(15, 1);
-  DrawBox(11, 13, 20, 60, 1, 1);
-  CenterText(12, "Writing file, standby...");
+  ShowAlert({.role = Role::Info,
+             .window = {11, 13, 20, 60, FrameStyle::Single, Opening::Draw},
+             .lines = {{12, "Writing file, standby..."}},
+             .beep = false});
   Present();
 
   const std::string dataPath =
@@ -139,27 +139,22 @@ void WriteReport(char programDrive, const std::string& programDir) {
 
 // Asks where the missing directory should come from; true for Y.
 bool MayCreatePath() {
-  ScreenStore(3, 0);
-  if (IsColor) SetColor(14, 1);
-  ExplodeWindow(11, 13, 10, 70, 3, 1);
-  CenterText(12, "Path not found, create it? (Y/N)");
-  if (SoundOn == 1) Beep();
-  std::string answer = GetValidKey("YN");
-  ScreenStore(3, 1);
-  return answer == "Y";
+  return AskYesNo({.slot = Slot::Third,
+                   .role = Role::Question,
+                   .window = {11, 13, 10, 70, FrameStyle::Solid},
+                   .lines = {{12, "Path not found, create it? (Y/N)"}}});
 }
 
 // Waits until the diskette can take the report; false when the user gives up.
 bool DisketteReady(const std::string& target) {
   while (DiskStatus(target[0] - 'A') != 0) {
-    ScreenStore(3, 0);
-    if (IsColor) SetColor(14, 4);
-    DrawBox(11, 14, 5, 75, 3, 1);
-    CenterText(12, "Insert diskette in drive " + target + " and press a key.");
-    CenterText(13, "Or press the <ESC> key to abort output");
-    if (SoundOn == 1) Beep();
+    ShowAlert({.slot = Slot::Third,
+               .role = Role::Warning,
+               .window = {11, 14, 5, 75, FrameStyle::Solid, Opening::Draw},
+               .lines = {{12, "Insert diskette in drive " + target + " and press a key."},
+                         {13, "Or press the <ESC> key to abort output"}}});
     if (GetKey() == kEscKey) return false;
-    ScreenStore(3, 1);
+    ScreenStore(Slot::Third, SlotOp::Restore);
   }
   return true;
 }
@@ -204,13 +199,15 @@ void WriteReportFile() {
   for (char letter : {'A', 'B'})
     if (drives.find(letter) != std::string::npos) offered += letter;
 
-  ScreenStore(2, 0);
-  if (IsColor) SetColor(15, 1);
-  ExplodeWindow(11, 15, 5, 75, 2, 1);
-  CenterText(13, "Enter target drive letter (" + offered + ")  ");
-  std::string key = GetValidKey(offered + kEscKey);
+  std::string key = AskKey({.slot = Slot::Second,
+                            .role = Role::Info,
+                            .window = {11, 15, 5, 75, FrameStyle::Double},
+                            .lines = {{13, "Enter target drive letter (" + offered + ")  "}},
+                            .beep = false,
+                            .after = AfterAnswer::Keep},
+                           offered + kEscKey);
   if (key == kEscKey) {
-    ScreenStore(2, 1);
+    ScreenStore(Slot::Second, SlotOp::Restore);
     return;
   }
   const std::string target = key + ":";
@@ -220,23 +217,24 @@ void WriteReportFile() {
   const std::string programDir = programHere.substr(2);
   BackHome home(programDrive, programDir, target[0]);
   ChangeDrive(target[0]);
-  ScreenStore(2, 1);
+  ScreenStore(Slot::Second, SlotOp::Restore);
 
-  if (IsColor) SetColor(15, 5);
-  ExplodeWindow(10, 16, 5, 75, 2, 1);
-  CenterText(12, "Enter destination path");
+  ShowAlert({.role = Role::Panel,
+             .window = {10, 16, 5, 75, FrameStyle::Double},
+             .lines = {{12, "Enter destination path"}},
+             .beep = false});
   FieldResult entry = SplitFieldResult(EditField("", 14, 7, 67, allowed));
   std::string path = UpCase(entry.text);
   Locate(1, 1);
   ShowCursor(false);
   if (entry.code == kEsc) {
-    ScreenStore(2, 1);
+    ScreenStore(Slot::Second, SlotOp::Restore);
     home.Leave();
     return;
   }
 
   if (!DisketteReady(target)) {
-    ScreenStore(2, 1);
+    ScreenStore(Slot::Second, SlotOp::Restore);
     home.Leave();
     return;
   }
@@ -257,7 +255,7 @@ void WriteReportFile() {
   }
   if (go) WriteReport(programDrive, programDir);
 
-  ScreenStore(2, 1);
+  ScreenStore(Slot::Second, SlotOp::Restore);
   home.Leave();
 }
 

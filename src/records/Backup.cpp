@@ -10,10 +10,7 @@
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordBlocks.h"
-#include "tui/Draw.h"
-#include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
+#include "tui/Dialog.h"
 
 namespace velm {
 
@@ -22,6 +19,20 @@ namespace {
 // The new backup is written beside the old one and renamed over it only
 // when it is complete, so there is always one whole backup on the disk.
 constexpr const char* kBackupTempName = "BACKTEMP.~QN";
+
+const Alert kBackupQuestion{
+    .slot = Slot::Second,
+    .role = Role::Alert,
+    .window = {11, 15, 7, 73, FrameStyle::Solid},
+    .lines = {{13, "Would you like to backup the current data file first? (Y/N)"}},
+    .beep = false,
+    .after = AfterAnswer::Keep};
+
+const Alert kOverwriteWarning{
+    .role = Role::PanelNote,
+    .window = {8, 12, 10, 70, FrameStyle::Solid},
+    .lines = {{10, "WARNING! Backup file already exist. Over Write? (Y/N)"}},
+    .after = AfterAnswer::Keep};
 
 // The part of the data file's name before its first point.
 std::string BaseName() {
@@ -43,27 +54,22 @@ void BackupDataFile() {
   if (DataChanged != 1) return;
   DataChanged = 0;
   const std::string backup = BackupName();
-  ScreenStore(2, 0);
-  if (IsColor) SetColor(15, 4);
-  ExplodeWindow(11, 15, 7, 73, 3, 1);
-  CenterText(13, "Would you like to backup the current data file first? (Y/N)");
   // On N the question stays on the screen: the caller restores its own.
-  if (GetValidKey("YN") == "N") return;
+  if (!AskYesNo(kBackupQuestion)) return;
   if (FileExists(backup)) {
-    if (IsColor) SetColor(14, 5);
-    ExplodeWindow(8, 12, 10, 70, 3, 1);
-    CenterText(10, "WARNING! Backup file already exist. Over Write? (Y/N)");
-    if (SoundOn == 1) Beep();
-    bool overwrite = GetValidKey("YN") == "Y";
+    bool overwrite = AskYesNo(kOverwriteWarning);
     // A read-only backup may not be deleted, so it is not replaced either.
     if (overwrite && (GetAttributes(backup) & kAttrReadOnly) != 0)
       Fail(kPermissionDenied, std::source_location::current(), "DeleteFile");
-    ScreenStore(2, 1);
+    ScreenStore(Slot::Second, SlotOp::Restore);
     if (!overwrite) return;
   }
   SetColor(7, 0);
-  DrawBox(11, 13, 12, 68, 1, 1);
-  CenterText(12, "Backing up data file " + DataFileName() + " to " + BaseName() + ".BAK");
+  ShowAlert(
+      {.role = Role::Plain,
+       .window = {11, 13, 12, 68, FrameStyle::Single, Opening::Draw},
+       .lines = {{12, "Backing up data file " + DataFileName() + " to " + BaseName() + ".BAK"}},
+       .beep = false});
 
   OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
   const std::string tempName = DirectoryOf(backup) + kBackupTempName;

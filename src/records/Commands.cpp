@@ -8,10 +8,8 @@
 #include "records/RecordBlocks.h"
 #include "records/RecordEditor.h"
 #include "records/RecordForm.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -28,9 +26,10 @@ void RewriteWithout(OpenFileGuard& data, std::int32_t skip) {
   // The half-written copy goes away on every way out before it has taken the
   // data file's place; the data file itself is never touched until then.
   ReplacementFile temp(tempName, CreateRecordFile(tempName, kRecordLength));
-  if (IsColor) SetColor(15, 5);
-  DrawBox(11, 13, 20, 60, 2, 1);
-  CenterText(12, "Deleting Record");
+  ShowAlert({.role = Role::Panel,
+             .window = {11, 13, 20, 60, FrameStyle::Double, Opening::Draw},
+             .lines = {{12, "Deleting Record"}},
+             .beep = false});
   const std::int32_t count = RecordCountOf(data.Number());
   CopyRecords(data.Number(), 1, skip - 1, temp.Number(), 1);
   CopyRecords(data.Number(), skip + 1, count, temp.Number(), skip);
@@ -46,7 +45,7 @@ std::string DeleteTempName(const std::string& dataFileName) {
 
 void ListCommand() {
   ClearRecord();
-  ScreenStore(1, 0);
+  ScreenStore(Slot::First, SlotOp::Save);
   std::int32_t n = PickRecord();
   if (n > 0) {
     OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
@@ -55,7 +54,7 @@ void ListCommand() {
     ShowRecordForm("Record Display");
     WaitKey();
   }
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 void DeleteCommand() {
@@ -63,13 +62,13 @@ void DeleteCommand() {
   if (!PassWriteModeTest()) return;
   ClearRecord();
   std::int32_t n = PickRecord();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   if (n > 0) {
     OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
     GetRecord(data.Number(), n, &Rec);
     ShowRecordForm("Record Deletion");
     CenterText(25, "< Press <D> To Delete Record, Any Other To Abort >");
-    if (IsColor) SetColor(31, 1);
+    UseColors(Role::DeleteKey);
     PrintAt(25, 25, "D");
     if (UpCaseKey(GetKey()) == "D") {
       DataChanged = 1;
@@ -77,13 +76,13 @@ void DeleteCommand() {
     }
     data.Close();
   }
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
 }
 
 void EditCommand() {
   ClearRecord();
   std::int32_t n = PickRecord();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   if (n > 0) EditRecord(n);
 }
 

@@ -5,10 +5,7 @@
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
 #include "platform/Video.h"
-#include "tui/Draw.h"
-#include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
+#include "tui/Dialog.h"
 
 namespace velm {
 
@@ -45,33 +42,29 @@ std::int16_t CheckEmpty() {
     data.Close();
     return 1;
   }
-  ScreenStore(3, 0);
-  if (IsColor) SetColor(15, 4);
-  ExplodeWindow(11, 15, 10, 70, 1, 1);
-  CenterText(13, "No records are contained in the current data base file");
-  if (SoundOn == 1) Beep();
-  WaitKey();
-  ScreenStore(3, 1);
+  ShowMessage({.slot = Slot::Third,
+               .role = Role::Alert,
+               .window = {11, 15, 10, 70, FrameStyle::Single},
+               .lines = {{13, "No records are contained in the current data base file"}}});
   data.Close();
   DeleteFile(DataFileName());
   return 0;
 }
 
 std::int16_t CheckWritable() {
-  ScreenStore(2, 0);
-  if (IsColor) SetColor(14, 4);
-  DrawBox(9, 15, 10, 70, 2, 1);
-  CenterText(11, "WARNING!  Data file is not in write mode.");
-  CenterText(12, "Data can not be written to disk file.");
-  if (IsColor) SetColor(15, 4);
-  CenterText(13, "Change file to write mode? (Y/N)");
-  if (SoundOn == 1) Beep();
+  const bool change = AskYesNo({.slot = Slot::Second,
+                                .role = Role::Warning,
+                                .window = {9, 15, 10, 70, FrameStyle::Double, Opening::Draw},
+                                .lines = {{11, "WARNING!  Data file is not in write mode."},
+                                          {12, "Data can not be written to disk file."},
+                                          {13, "Change file to write mode? (Y/N)", Role::Alert}},
+                                .after = AfterAnswer::Keep});
   std::int16_t result = 0;
-  if (GetValidKey("YN") == "Y") {
+  if (change) {
     SetAttributes(DataFileName(), 0);
     result = 1;
   }
-  ScreenStore(2, 3);
+  ScreenStore(Slot::Second, SlotOp::RestoreAndRelease);
   return result;
 }
 
@@ -84,7 +77,7 @@ bool DataFileWritable() {
 bool PassWriteModeTest() {
   if (DataFileWritable()) return true;
   if (CheckWritable() == 1) return true;
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   return false;
 }
 

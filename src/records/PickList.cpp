@@ -6,10 +6,8 @@
 #include "platform/FileGuards.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -18,30 +16,6 @@ namespace {
 
 constexpr int kPageLines = 15;
 constexpr int kLineWidth = 65;
-
-void ListColors() {
-  if (IsColor) {
-    SetColor(15, 5);
-  } else {
-    SetColor(7, 0);
-  }
-}
-
-void HighlightColors() {
-  if (IsColor) {
-    SetColor(15, 0);
-  } else {
-    SetColor(0, 7);
-  }
-}
-
-void StatusColors() {
-  if (IsColor) {
-    SetColor(5, 7);
-  } else {
-    SetColor(0, 7);
-  }
-}
 
 std::string HelpLine() {
   std::string line = " ";
@@ -58,14 +32,15 @@ std::string Number16(std::int32_t n) {
 }
 
 void NoRecords(OpenFileGuard& data) {
-  if (IsColor) SetColor(15, 4);
-  ExplodeWindow(11, 15, 10, 70, 1, 1);
-  CenterText(13, "No records are contained in the current data base file");
+  ShowAlert({.role = Role::Alert,
+             .window = {11, 15, 10, 70, FrameStyle::Single},
+             .lines = {{13, "No records are contained in the current data base file"}},
+             .beep = false});
   const bool empty = FileLength(data.Number()) == 0;
   data.Close();
-  if (SoundOn == 1) Beep();
+  AlertBeep();
   WaitKey();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
   // Only a file with nothing in it goes; a short fragment stays on disk.
   if (empty) DeleteFile(DataFileName());
 }
@@ -73,10 +48,10 @@ void NoRecords(OpenFileGuard& data) {
 void DrawPage(int file, const PickPosition& pos, std::int32_t count) {
   for (int k = 1; k <= kPageLines; ++k) {
     const std::int32_t i = pos.top + k - 1;
-    ListColors();
+    UseColors(Role::PickLine);
     if (i <= count) {
       GetRecord(file, i, &Rec);
-      if (i == pos.top + pos.cursor) HighlightColors();
+      if (i == pos.top + pos.cursor) UseColors(Role::PickBar);
       PrintAt(5 + k, 8, PickLine(Rec));
     } else {
       PrintAt(5 + k, 8, std::string(kLineWidth, ' '));
@@ -85,10 +60,10 @@ void DrawPage(int file, const PickPosition& pos, std::int32_t count) {
   // Mend the frame on both sides of the status, which may have been longer.
   const std::string status = PickStatus(pos.top, count);
   const int length = static_cast<int>(status.size());
-  ListColors();
+  UseColors(Role::PickLine);
   PrintAt(5, RoundHalfEven(82 - length, 2), std::string(1, static_cast<char>(205)));
   PrintAt(5, RoundHalfEven(82 + length, 2), std::string(1, static_cast<char>(205)));
-  StatusColors();
+  UseColors(Role::PickStatus);
   CenterText(5, status);
 }
 
@@ -169,9 +144,9 @@ std::int32_t PickRecord() {
     return 0;
   }
   const std::string help = HelpLine();
-  if (IsColor) SetColor(15, 5);
-  ExplodeWindow(5, 21, 6, 74, 2, 1);
-  StatusColors();
+  UseColors(Role::Panel);
+  ExplodeWindow(5, 21, 6, 74, FrameStyle::Double, Shadow::Cast);
+  UseColors(Role::PickStatus);
   CenterText(21, help);
   PickPosition pos;
   std::int32_t result = 0;
@@ -190,7 +165,7 @@ std::int32_t PickRecord() {
       break;
     }
     if (key == std::string(1, kEsc)) break;
-    if (!MovePick(pos, key, count) && SoundOn == 1) Beep();
+    if (!MovePick(pos, key, count)) AlertBeep();
   }
   data.Close();
   return result;

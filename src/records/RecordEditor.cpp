@@ -7,11 +7,9 @@
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordForm.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/EditField.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -56,12 +54,12 @@ bool AskAboutDuplicate(int file, std::int32_t& recordNumber) {
   for (std::int32_t i = 1; i <= count; ++i) {
     GetRecord(file, i, &Rec2);
     if (DuplicateKey(Rec2) != key) continue;
-    ScreenStore(3, 0);
-    if (IsColor) SetColor(14, 4);
-    DrawBox(11, 13, 5, 75, 2, 1);
-    CenterText(12, "Record already exist. Over write it? (Y/N)");
-    if (SoundOn == 1) Beep();
-    bool overwrite = GetValidKey("YN") == "Y";
+    // The question stays up: the editor puts the main screen back.
+    bool overwrite = AskYesNo({.slot = Slot::Third,
+                               .role = Role::Warning,
+                               .window = {11, 13, 5, 75, FrameStyle::Double, Opening::Draw},
+                               .lines = {{12, "Record already exist. Over write it? (Y/N)"}},
+                               .after = AfterAnswer::Keep});
     recordNumber = i;
     return overwrite;
   }
@@ -69,10 +67,11 @@ bool AskAboutDuplicate(int file, std::int32_t& recordNumber) {
 }
 
 void SaveIfWanted(int file, std::int32_t& recordNumber) {
-  if (IsColor) SetColor(15, 2);
-  DrawBox(11, 15, 20, 60, 2, 1);
-  CenterText(13, "Save This Entry? (Y/N)");
-  if (GetValidKey("YN") != "Y") return;
+  if (!AskYesNo({.role = Role::Confirm,
+                 .window = {11, 15, 20, 60, FrameStyle::Double, Opening::Draw},
+                 .lines = {{13, "Save This Entry? (Y/N)"}},
+                 .beep = false}))
+    return;
   bool overwrite = true;
   if (recordNumber == 0) overwrite = AskAboutDuplicate(file, recordNumber);
   if (!overwrite) return;
@@ -147,7 +146,7 @@ void EditRecord(std::int32_t& recordNumber) {
   } while (code != kEditingDone);
   if (RecordsDiffer() == 1) SaveIfWanted(data.Number(), recordNumber);
   data.Close();
-  ScreenStore(4, 1);
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
 }
 
 }  // namespace velm

@@ -2,8 +2,8 @@
 
 #include "platform/Video.h"
 #include "records/Record.h"
+#include "tui/Colors.h"
 #include "tui/Draw.h"
-#include "tui/State.h"
 
 namespace velm {
 
@@ -21,14 +21,6 @@ std::string SongLabel(int k) {
   std::string number = std::to_string(k);
   if (number.size() < 2) number = " " + number;
   return "Song " + number + ": ";
-}
-
-void LabelColors() {
-  if (IsColor) {
-    SetColor(3, 1);
-  } else {
-    SetColor(7, 0);
-  }
 }
 
 }  // namespace
@@ -58,8 +50,8 @@ void ShowSong(std::int16_t n) {
 }
 
 void ShowRecordForm(const std::string& title) {
-  LabelColors();
-  DrawBox(1, 25, 1, 80, 1, 0);
+  UseColors(Role::FormLabel);
+  DrawBox(1, 25, 1, 80, FrameStyle::Single, Shadow::None);
   PrintAt(3, 1, Separator());
   PrintAt(4, 3, "Artist Name:     First" + std::string(32, ' ') + "Last");
   PrintAt(7, 3, "CD Title:");
@@ -68,11 +60,11 @@ void ShowRecordForm(const std::string& title) {
   CenterText(25, "< Press ESC When Done >");
   for (int i = 1; i <= 10; ++i) {
     int row = 13 + i;
-    LabelColors();
+    UseColors(Role::FormLabel);
     PrintAt(row, 3, SongLabel(2 * i - 1));
     SetColor(0, 7);
     ShowSong(static_cast<std::int16_t>(2 * i - 1));
-    LabelColors();
+    UseColors(Role::FormLabel);
     PrintAt(row, 40, SongLabel(2 * i));
     SetColor(0, 7);
     ShowSong(static_cast<std::int16_t>(2 * i));
@@ -83,9 +75,9 @@ void ShowRecordForm(const std::string& title) {
   PrintAt(7, 13, Raw(Rec.Title));
   PrintAt(9, 13, Raw(Rec.Category));
   SetColor(7, 0);
-  if (IsColor) SetColor(1, 3);
+  UseColors(Role::FormBand);
   CenterText(12, " TRACK TITLES ");
-  if (IsColor) SetColor(15, 1);
+  UseColors(Role::FormTitle);
   CenterText(2, "V E L M  -  " + title + " Screen");
 }
 

@@ -10,11 +10,9 @@
 #include "records/Settings.h"
 #include "search/SearchFlags.h"
 #include "search/SearchRun.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
 #include "tui/PopupMenu.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -40,14 +38,16 @@ std::string Mark(int line) {
 }
 
 void DrawSetup() {
-  if (IsColor) SetColor(15, 5);
-  DrawBox(7, 17, 20, 60, 2, 1);
-  CenterText(7, "<Search Field Setup>");
-  if (IsColor) SetColor(14, 5);
-  CenterText(15, std::string("<") + static_cast<char>(24) + "> <" + static_cast<char>(25) +
-                     "> cursor, <SPACE> toggles");
-  CenterText(16, "<ENTER> saves, <ESC> aborts");
-  if (IsColor) SetColor(15, 5);
+  ShowAlert({.role = Role::Panel,
+             .window = {7, 17, 20, 60, FrameStyle::Double, Opening::Draw},
+             .lines = {{7, "<Search Field Setup>"},
+                       {15,
+                        std::string("<") + static_cast<char>(24) + "> <" + static_cast<char>(25) +
+                            "> cursor, <SPACE> toggles",
+                        Role::PanelNote},
+                       {16, "<ENTER> saves, <ESC> aborts"}},
+             .beep = false});
+  UseColors(Role::Panel);
   for (int line = 1; line <= 5; ++line) {
     int row = kFirstLineRow + line - 1;
     PrintAt(row, kCheckColumn, PadRight(kCheckLines[line - 1], kLineWidth));
@@ -64,9 +64,10 @@ void SearchMenu() {
     SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
     settings.Close();
   }
-  ScreenStore(1, 0);
+  ScreenStore(Slot::First, SlotOp::Save);
   while (true) {
-    int choice = PopupMenu(kMenuItems, 1, 14, 16, 0, 7, 7, 0, "Search");
+    int choice =
+        PopupMenu(kMenuItems, {FrameStyle::Single, 14, 16, {Role::Light, Role::Plain}, "Search"});
     if (choice == 1) {
       RunSearch();
     } else if (choice == 2) {
@@ -75,7 +76,7 @@ void SearchMenu() {
       break;
     }
   }
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 void SearchSetup() {
@@ -83,7 +84,7 @@ void SearchSetup() {
   OpenFileGuard settings(OpenSettings());
   SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
   int line = 1;
-  ScreenStore(2, 0);
+  ScreenStore(Slot::Second, SlotOp::Save);
   DrawSetup();
   while (true) {
     int row = kFirstLineRow + line - 1;
@@ -105,7 +106,7 @@ void SearchSetup() {
       break;
     }
   }
-  ScreenStore(2, 1);
+  ScreenStore(Slot::Second, SlotOp::Restore);
   Locate(1, 1);
   ShowCursor(false);
   settings.Close();

@@ -10,11 +10,9 @@
 #include "records/RecordForm.h"
 #include "search/RecordMatch.h"
 #include "search/SearchFlags.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/EditField.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -24,23 +22,22 @@ namespace {
 const std::string kEscKey(1, kEsc);
 
 void NoCriteriaAlert() {
-  ScreenStore(3, 0);
-  if (IsColor) SetColor(0, 3);
-  ExplodeWindow(9, 15, 8, 72, 2, 1);
-  CenterText(9, "<Alert Box>");
-  CenterText(11, "No search criteria has been specified to conduct search.");
-  CenterText(12, "Run search setup to set desired fields to search.");
-  if (IsColor) SetColor(15, 3);
-  CenterText(13, "Press any key to continue.");
-  WaitKey();
-  ScreenStore(3, 1);
+  ShowMessage({.slot = Slot::Third,
+               .role = Role::Notice,
+               .window = {9, 15, 8, 72, FrameStyle::Double},
+               .lines = {{9, "<Alert Box>"},
+                         {11, "No search criteria has been specified to conduct search."},
+                         {12, "Run search setup to set desired fields to search."},
+                         {13, "Press any key to continue.", Role::NoticeKey}},
+               .beep = false});
 }
 
 // The phrase as it is looked for, or "" when the user gave none.
 std::string AskPhrase(const std::string& allowed) {
-  if (IsColor) SetColor(15, 5);
-  DrawBox(9, 13, 15, 65, 2, 1);
-  CenterText(10, "Enter phrase to search, Nothing to abort");
+  ShowAlert({.role = Role::Panel,
+             .window = {9, 13, 15, 65, FrameStyle::Double, Opening::Draw},
+             .lines = {{10, "Enter phrase to search, Nothing to abort"}},
+             .beep = false});
   FieldResult typed = EditFieldText("", 11, 30, 20, allowed);
   Locate(1, 1);
   ShowCursor(false);
@@ -50,10 +47,10 @@ std::string AskPhrase(const std::string& allowed) {
 
 // Shows the match in the record form and returns the key the user answered with.
 std::string ShowMatch() {
-  ScreenStore(3, 0);
+  ScreenStore(Slot::Third, SlotOp::Save);
   ShowRecordForm("Matching Record Found");
   std::string key = UpCaseKey(GetKey());
-  ScreenStore(3, 1);
+  ScreenStore(Slot::Third, SlotOp::Restore);
   Pause(0.25);
   return key;
 }
@@ -84,27 +81,28 @@ std::int32_t ScanDataFile(const std::string& phrase) {
 
 void RunSearch() {
   const std::string& allowed = TextCharacters();
-  ScreenStore(2, 0);
+  ScreenStore(Slot::Second, SlotOp::Save);
   if (SearchFlags == 0) {
     NoCriteriaAlert();
     return;
   }
   std::string phrase = AskPhrase(allowed);
   if (phrase.empty()) {
-    ScreenStore(2, 1);
+    ScreenStore(Slot::Second, SlotOp::Restore);
     return;
   }
-  if (IsColor) SetColor(15, 5);
+  UseColors(Role::Panel);
   ClearBlock(10, 12, 21, 61);
   CenterText(11, "Searching for matching data...");
   Present();
   std::int32_t matches = ScanDataFile(phrase);
-  ScreenStore(2, 1);
-  if (IsColor) SetColor(7, 0);
-  ExplodeWindow(10, 12, 10, 70, 2, 1);
-  CenterText(11, "Search is complete. " + std::to_string(matches) + " matches found.");
+  ScreenStore(Slot::Second, SlotOp::Restore);
+  ShowAlert({.role = Role::Plain,
+             .window = {10, 12, 10, 70, FrameStyle::Double},
+             .lines = {{11, "Search is complete. " + std::to_string(matches) + " matches found."}},
+             .beep = false});
   WaitKey();
-  ScreenStore(2, 1);
+  ScreenStore(Slot::Second, SlotOp::Restore);
 }
 
 }  // namespace velm

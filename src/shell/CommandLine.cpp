@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 
+#include "files/TransferCommand.h"
 #include "shell/Shell.h"
 
 namespace velm {
@@ -48,7 +49,8 @@ std::string UsageText() {
          "\n"
          "Usage: velm [/M]         run from the directory that holds the velm program\n"
          "       velm -h, --help    this text\n"
-         "       velm -V, --version the version\n"
+         "       velm -V, --version the version\n" +
+         TransferUsage() +
          "\n"
          "  /M   monochrome colours on a colour terminal (any case, anywhere on the line)\n"
          "Standard input and output must be a terminal (except for --help and --version).\n"

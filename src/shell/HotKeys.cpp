@@ -4,9 +4,8 @@
 #include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "shell/Shell.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
 #include "tui/State.h"
 #include "tui/Text.h"
 
@@ -29,13 +28,13 @@ void ShellKeyHandler() {
   DisableKeyTrap(kScanF2);
   StartDir = CurrentDirectory();
   StartDrive = StartDir.substr(0, 1);
-  ScreenStore(3, 0);
+  ScreenStore(Slot::Third, SlotOp::Save);
   SetColor(7, 0);
   ClearScreen();
   // Restoring the screen found at start gives the terminal back to the user.
-  ScreenStore(5, 3);
+  ScreenStore(Slot::StartScreen, SlotOp::RestoreAndRelease);
   NewLine();
-  if (IsColor == 1) SetColor(7, 0);
+  UseColors(Role::Plain);
   WriteText("Type EXIT to resume VELM");
   NewLine();
   TheConsole().RunShell(HostCurrentDirectory());
@@ -43,36 +42,35 @@ void ShellKeyHandler() {
   if (CurrentDirectory() != StartDir) ChangeDirectory(StartDir);
   if (FindFirst("~QNTEMP.SWP", 0) == 0) DeleteFile("~QNTEMP.SWP");
   TakeBackTerminal();
-  ScreenStore(3, 1);
+  ScreenStore(Slot::Third, SlotOp::Restore);
   EnableKeyTrap(kScanF2);
 }
 
 void AboutKeyHandler() {
   DisableKeyTrap(kScanF10);
   DisableKeyTrap(kScanF2);
-  ScreenStore(6, 0);
+  ScreenStore(Slot::About, SlotOp::Save);
   SetColor(7, 0);
   ClearScreen();
-  if (IsColor == 1) SetColor(7, 1);
-  DrawBox(8, 16, 15, 65, 2, 0);
-  CenterText(10, "VELM - Velmora  v" + Text(Version));
+  ShowAlert({.role = Role::About,
+             .window = {8, 16, 15, 65, FrameStyle::Double, Opening::Draw, Shadow::None},
+             .lines = {{10, "VELM - Velmora  v" + Text(Version)}},
+             .beep = false});
   while (GetKey() == kKeyF10) {
   }
   EnableKeyTrap(kScanF10);
   EnableKeyTrap(kScanF2);
   FlushKeyboard();
-  ScreenStore(6, 1);
+  ScreenStore(Slot::About, SlotOp::Restore);
 }
 
 void QuitPrompt() {
-  ScreenStore(1, 0);
-  if (IsColor == 1) SetColor(14, 1);
-  ExplodeWindow(11, 13, 3, 77, 2, 1);
-  CenterText(12, "Program termination selected by ESC key press. End program? (Y/N)");
-  if (SoundOn == 1) Beep();
-  std::string answer = GetValidKey("YN");
-  ScreenStore(1, 1);
-  if (answer == "Y") ShutDown();
+  if (AskYesNo(
+          {.slot = Slot::First,
+           .role = Role::Question,
+           .window = {11, 13, 3, 77, FrameStyle::Double},
+           .lines = {{12, "Program termination selected by ESC key press. End program? (Y/N)"}}}))
+    ShutDown();
 }
 
 }  // namespace velm

@@ -4,9 +4,9 @@
 
 #include "platform/Video.h"
 #include "shell/Shell.h"
+#include "tui/Colors.h"
 #include "tui/Draw.h"
-#include "tui/Keyboard.h"
-#include "tui/PopupMenu.h"
+#include "tui/Menu.h"
 #include "tui/State.h"
 #include "tui/Text.h"
 
@@ -70,29 +70,28 @@ std::vector<std::string> HelpPage(int item) {
 
 void HelpPanel(int item) {
   UseCellColors(8, 22);
-  if (IsColor) SetForeground(0);
+  UseForeground(Role::HelpText);
   std::vector<std::string> page = HelpPage(item);
   for (int row = 9; row <= 17; ++row) PrintAt(row, 23, page[row - 9]);
 }
 
-int MenuBox(const std::vector<std::string>& items, int style, int top, int left, int fg, int bg,
-            int hiFg, int hiBg, const std::string& title) {
-  int n = static_cast<int>(items.size());
-  int w = 0;
-  for (const auto& item : items) w = std::max(w, static_cast<int>(item.size()));
-  bool centred = top == 0 || left == 0;
+int MenuBox(const std::vector<std::string>& items, const MenuOptions& options) {
+  const int n = static_cast<int>(items.size());
+  const int w = static_cast<int>(MenuWidth(items));
+  int top = options.top;
+  int left = options.left;
+  const bool centred = top == 0 || left == 0;
   if (centred) {
     top = 12 - RoundHalfEven(n, 2);
     left = 39 - RoundHalfEven(w, 2);
   }
-  int bottom = top + n + 1;
-  int right = left + w + 1;
-  if (IsColor) SetColor(fg, bg);
-  DrawBox(top, bottom, left, right, style, 1);
+  const int bottom = top + n + 1;
+  UseColors(options.colors.items);
+  DrawBox(top, bottom, left, left + w + 1, options.style, Shadow::Cast);
   PrintAt(bottom, left + 1,
           std::string("<") + static_cast<char>(24) + static_cast<char>(25) + " Enter>");
-  if (!title.empty()) {
-    std::string bracketed = "<" + title + ">";
+  if (!options.title.empty()) {
+    const std::string bracketed = "<" + options.title + ">";
     if (centred) {
       CenterText(top, bracketed);
     } else {
@@ -100,41 +99,19 @@ int MenuBox(const std::vector<std::string>& items, int style, int top, int left,
     }
   }
   if (MenuPos == 0) MenuPos = 1;
-  if (IsColor) SetColor(15, 2);
-  DrawBox(8, 18, 21, 76, 2, 1);
-  int choice = 0;
-  // A click on an item chooses it; the wheel moves as Up and Down do.
-  MouseKeys mouse;
-  while (true) {
-    for (int i = 1; i <= n; ++i) {
-      DrawMenuItem(items[i - 1], static_cast<std::size_t>(w), i == MenuPos, top + i, left + 1,
-                   {fg, bg, hiFg, hiBg});
-    }
-    HelpPanel(MenuPos);
-    std::string key = WheelAsArrow(UpCaseKey(GetKey()));
-    if (int item = ClickedItem(key, top + 1, n, left + 1, left + w)) {
-      MenuPos = static_cast<std::int16_t>(item);
-      choice = item;
-      break;
-    }
-    if (key == kKeyUp) {
-      if (--MenuPos < 1) MenuPos = static_cast<std::int16_t>(n);
-    } else if (key == kKeyDown) {
-      if (++MenuPos > n) MenuPos = 1;
-    } else if (key == std::string(1, kEnter)) {
-      choice = MenuPos;
-      break;
-    } else if (key == std::string(1, kEsc)) {
-      choice = 0;
-      break;
-    }
-  }
-  SetColor(7, 0);
-  return choice;
+  UseColors(Role::HelpBox);
+  DrawBox(8, 18, 21, 76, FrameStyle::Double, Shadow::Cast);
+  // The help panel follows the highlight, which MenuPos keeps between calls.
+  int selection = MenuPos;
+  return MenuLoop(items, top, left, options.colors, selection, [](int item) {
+    MenuPos = static_cast<std::int16_t>(item);
+    HelpPanel(item);
+  });
 }
 
 std::int16_t MainMenu() {
-  return static_cast<std::int16_t>(MenuBox(MenuItems(), 2, 8, 4, 14, 6, 15, 0, "Menu"));
+  return static_cast<std::int16_t>(
+      MenuBox(MenuItems(), {FrameStyle::Double, 8, 4, {Role::MainMenu, Role::MenuBar}, "Menu"}));
 }
 
 }  // namespace velm

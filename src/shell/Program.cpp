@@ -98,14 +98,14 @@ void ShutDown() {
   // The backup offer of a changed data file comes first.
   BackupDataFile();
   SetColor(7, 0);
-  ScreenStore(5, 2);
+  ScreenStore(Slot::StartScreen, SlotOp::RestoreForExit);
   throw ProgramEnd{0};
 }
 
 void FatalErrorHandler(int errorNumber, int location) {
   SetColor(7, 0);
   ClearScreen();
-  ScreenStore(5, 3);
+  ScreenStore(Slot::StartScreen, SlotOp::RestoreAndRelease);
   NewLine();
   WriteText("FATAL ERROR: error# " + (" " + std::to_string(errorNumber) + " ") + " at address " +
             (" " + std::to_string(location) + " "));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FixedText.h"
+#include "tui/Menu.h"
 
 namespace velm {
 
@@ -36,8 +37,9 @@ void ResetProgramState();
 std::uint8_t CheckDisplay();
 void StartUp(const ProgramSetup& setup);
 std::int16_t MainMenu();
-int MenuBox(const std::vector<std::string>& items, int style, int top, int left, int fg, int bg,
-            int hiFg, int hiBg, const std::string& title);
+// The main menu's box: the items, the hint on the bottom edge, the title and
+// the help box beside it; MenuPos is the highlighted item.
+int MenuBox(const std::vector<std::string>& items, const MenuOptions& options);
 void HelpPanel(int item);
 // The nine lines of a help page, each 52 characters.
 std::vector<std::string> HelpPage(int item);

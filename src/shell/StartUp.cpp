@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/Video.h"
 #include "shell/Shell.h"
+#include "tui/Colors.h"
+#include "tui/Dialog.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/ScreenStore.h"
@@ -56,38 +58,34 @@ void StartUp(const ProgramSetup& setup) {
     WriteText("VELM must run in resident dirctory. VELM.EXE not found in this directory.");
     NewLine();
     NewLine();
-    if (SoundOn == 1) Beep();
+    AlertBeep();
     throw ProgramEnd{1};
   }
   if (UpCase(setup.commandLine).find("/M") != std::string::npos) IsColor = 0;
-  ScreenStore(5, 0);
+  ScreenStore(Slot::StartScreen, SlotOp::Save);
   TakeBackTerminal();
 
   // Welcome screen.
-  if (IsColor) SetColor(15, 4);
-  ExplodeWindow(1, 25, 1, 80, 2, 0);
-  if (IsColor) {
-    SetColor(4, 7);
-  } else {
-    SetColor(0, 7);
-  }
+  UseColors(Role::Welcome);
+  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  UseColors(Role::WelcomeBar);
   PrintAt(3, 2, WelcomeBar());
   SetColor(7, 0);
-  if (IsColor) SetColor(14, 4);
+  UseColors(Role::WelcomeKey);
   CenterText(23, "Press any key to continue");
   WaitForAnyPress(60.0);
   if (ReadKey() == std::string(1, kEsc)) ShutDown();
 
   // Main screen: the grid background, the status line and the title box.
-  if (IsColor) SetColor(15, 3);
-  ExplodeWindow(1, 25, 1, 80, 4, 0);
-  if (IsColor) SetColor(0, 7);
+  UseColors(Role::Backdrop);
+  ExplodeWindow(1, 25, 1, 80, FrameStyle::SingleGrid, Shadow::None);
+  UseColors(Role::Light);
   PrintAt(25, 1, " <F1> Sound  <F2> DOS  <Esc> Quit" + std::string(35, ' ') + "<F10> About ");
-  if (IsColor) SetColor(15, 1);
-  ExplodeWindow(3, 5, 15, 65, 2, 1);
+  UseColors(Role::TitleBox);
+  ExplodeWindow(3, 5, 15, 65, FrameStyle::Double, Shadow::Cast);
   CenterText(4, "Velmora  " + Text(Version));
-  if (IsColor) SetColor(7, 0);
-  ScreenStore(4, 0);
+  UseColors(Role::Plain);
+  ScreenStore(Slot::MainScreen, SlotOp::Save);
 }
 
 }  // namespace velm

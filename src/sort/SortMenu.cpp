@@ -7,11 +7,8 @@
 #include "records/DataFile.h"
 #include "sort/SortRun.h"
 #include "sort/SortSettings.h"
-#include "tui/Draw.h"
-#include "tui/Keyboard.h"
+#include "tui/Dialog.h"
 #include "tui/PopupMenu.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -42,13 +39,15 @@ const char* const kNotSet = " Not set";
 // Both menus open beside the arrow of the Sort Field Setup item. True when
 // the menu is to close: a field or an order was not chosen.
 bool SortFieldSetup() {
-  ScreenStore(3, 0);
+  ScreenStore(Slot::Third, SlotOp::Save);
   SortSettings chosen;
-  int field = PopupMenu(FieldItems(), 1, 17, 38, 15, 5, 15, 0, "Sort Field");
+  int field = PopupMenu(FieldItems(),
+                        {FrameStyle::Single, 17, 38, {Role::Panel, Role::MenuBar}, "Sort Field"});
   if (field == 0 || field == 5) return true;
   chosen.field = static_cast<std::uint8_t>(field);
-  ScreenStore(3, 1);
-  int order = PopupMenu(OrderItems(), 1, 17, 38, 15, 1, 15, 0, "Sort Order");
+  ScreenStore(Slot::Third, SlotOp::Restore);
+  int order = PopupMenu(OrderItems(),
+                        {FrameStyle::Single, 17, 38, {Role::Info, Role::MenuBar}, "Sort Order"});
   if (order == 0 || order == 3) return true;
   chosen.order = static_cast<std::uint8_t>(order);
   WriteSortSettings(chosen);
@@ -56,30 +55,31 @@ bool SortFieldSetup() {
 }
 
 void SortInformation() {
-  ScreenStore(3, 0);
   SortSettings stored = ReadSortSettings();
-  if (IsColor) SetColor(14, 1);
-  ExplodeWindow(10, 15, 20, 60, 2, 1);
-  CenterText(10, "<Data Sort Configuration>");
-  if (IsColor) SetColor(15, 1);
-  PrintAt(12, 28,
-          "Field: " + (stored.FieldValid() ? TrimRight(FieldItems()[stored.field - 1]) : kNotSet));
-  PrintAt(13, 28,
-          "Order: " + (stored.OrderValid() ? TrimRight(OrderItems()[stored.order - 1]) : kNotSet));
-  WaitKey();
-  ScreenStore(3, 1);
+  const std::string field =
+      stored.FieldValid() ? TrimRight(FieldItems()[stored.field - 1]) : kNotSet;
+  const std::string order =
+      stored.OrderValid() ? TrimRight(OrderItems()[stored.order - 1]) : kNotSet;
+  ShowMessage({.slot = Slot::Third,
+               .role = Role::Question,
+               .window = {10, 15, 20, 60, FrameStyle::Double},
+               .lines = {{10, "<Data Sort Configuration>"},
+                         {12, "Field: " + field, Role::Info, 28},
+                         {13, "Order: " + order, std::nullopt, 28}},
+               .beep = false});
 }
 
 }  // namespace
 
 void SortMenu() {
   if (CheckEmpty() == 0) return;
-  ScreenStore(2, 0);
+  ScreenStore(Slot::Second, SlotOp::Save);
   bool done = false;
   while (true) {
-    int choice = PopupMenu(SortItems(), 1, 15, 16, 0, 7, 7, 0, "Sort File");
+    int choice = PopupMenu(SortItems(),
+                           {FrameStyle::Single, 15, 16, {Role::Light, Role::Plain}, "Sort File"});
     if (choice == 0) {
-      ScreenStore(2, 1);
+      ScreenStore(Slot::Second, SlotOp::Restore);
       return;
     }
     switch (choice) {
@@ -98,9 +98,9 @@ void SortMenu() {
         done = true;
         break;
     }
-    ScreenStore(2, 1);
+    ScreenStore(Slot::Second, SlotOp::Restore);
     if (done) {
-      ScreenStore(4, 1);
+      ScreenStore(Slot::MainScreen, SlotOp::Restore);
       return;
     }
   }

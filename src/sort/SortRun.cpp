@@ -13,10 +13,8 @@
 #include "records/Settings.h"
 #include "sort/ExchangeOrder.h"
 #include "sort/SortSettings.h"
-#include "tui/Draw.h"
+#include "tui/Dialog.h"
 #include "tui/Keyboard.h"
-#include "tui/ScreenStore.h"
-#include "tui/State.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -54,7 +52,7 @@ class Spinner {
  public:
   Spinner() {
     PrintAt(kSpinnerRow, kSpinnerCol, SpinnerText(0));
-    if (IsColor) SetColor(15, 5);
+    UseColors(Role::Panel);
     PresentThrottled();
   }
   void Advance(std::int64_t comparisons) {
@@ -86,6 +84,14 @@ void CopyTail(const std::string& source, const std::string& target, std::int64_t
     GetRecord(in.Number(), static_cast<std::int32_t>(offset + 1), &byte);
     PutRecord(out.Number(), static_cast<std::int32_t>(offset + 1), &byte);
   }
+}
+
+// Tells in the question's window why there is no sort, and closes it.
+void RefuseSort(const std::string& reason) {
+  CenterText(14, reason);
+  AlertBeep();
+  WaitKey();
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 }  // namespace
@@ -164,40 +170,34 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
 }
 
 void ConfirmSort() {
-  ScreenStore(1, 0);
-  if (IsColor) SetColor(14, 1);
-  ExplodeWindow(13, 15, 10, 70, 2, 1);
+  ScreenStore(Slot::First, SlotOp::Save);
+  UseColors(Role::Question);
+  OpenWindow({13, 15, 10, 70, FrameStyle::Double});
   if (!FileExists(DataFileName())) {
-    CenterText(14, "No data is contained in " + UpCase(DataFileName()) + ", sort aborted.");
-    if (SoundOn == 1) Beep();
-    WaitKey();
-    ScreenStore(1, 1);
+    RefuseSort("No data is contained in " + UpCase(DataFileName()) + ", sort aborted.");
     return;
   }
   // The stored choice is read before the question, so a sort that has no
   // field or order to go by is refused before anything is promised.
   SortSettings settings = ReadSortSettings();
   if (!settings.Valid()) {
-    CenterText(14, "Sort field and order are not set. Use Sort Field Setup.");
-    if (SoundOn == 1) Beep();
-    WaitKey();
-    ScreenStore(1, 1);
+    RefuseSort("Sort field and order are not set. Use Sort Field Setup.");
     return;
   }
   CenterText(14, "Data file will be rearranged. Is this ok? (Y/N)");
   if (GetValidKey("YN") != "Y") {
-    ScreenStore(1, 1);
+    ScreenStore(Slot::First, SlotOp::Restore);
     return;
   }
-  ScreenStore(4, 1);
-  if (IsColor) SetColor(15, 5);
-  ExplodeWindow(10, 16, 10, 70, 1, 1);
-  CenterText(12, "Sorting data file in " + OrderName(settings.order) + " order");
-  CenterText(13, "according to the " + TrimRight(FieldName(settings.field)) + ".");
-  if (IsColor) SetColor(14, 5);
-  CenterText(15, "Please standby...");
+  ScreenStore(Slot::MainScreen, SlotOp::Restore);
+  ShowAlert({.role = Role::Panel,
+             .window = {10, 16, 10, 70, FrameStyle::Single},
+             .lines = {{12, "Sorting data file in " + OrderName(settings.order) + " order"},
+                       {13, "according to the " + TrimRight(FieldName(settings.field)) + "."},
+                       {15, "Please standby...", Role::PanelNote}},
+             .beep = false});
   SortDataFile(settings.field, settings.order);
-  ScreenStore(1, 1);
+  ScreenStore(Slot::First, SlotOp::Restore);
 }
 
 }  // namespace velm

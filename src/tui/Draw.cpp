@@ -12,17 +12,17 @@ namespace {
 
 using Frame = std::array<unsigned char, 9>;
 
-Frame StyleChars(int style) {
+Frame StyleChars(FrameStyle style) {
   switch (style) {
-    case 1:
+    case FrameStyle::Single:
       return {218, 196, 191, 179, 32, 179, 192, 196, 217};
-    case 2:
+    case FrameStyle::Double:
       return {201, 205, 187, 186, 32, 186, 200, 205, 188};
-    case 3:
+    case FrameStyle::Solid:
       return {219, 223, 219, 219, 32, 219, 219, 220, 219};
-    case 4:
+    case FrameStyle::SingleGrid:
       return {218, 194, 191, 195, 197, 180, 192, 193, 217};
-    case 5:
+    case FrameStyle::DoubleGrid:
       return {201, 203, 187, 204, 206, 185, 200, 202, 188};
     default:
       return {32, 32, 32, 32, 32, 32, 32, 32, 32};
@@ -65,14 +65,14 @@ void ClearBlock(int top, int bottom, int left, int right) {
   for (int row = top; row <= bottom; ++row) PrintAt(row, left, spaces);
 }
 
-void DrawBox(int top, int bottom, int left, int right, int style, int shadow) {
+void DrawBox(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
   Frame f = StyleChars(style);
   int inside = right - left - 1;
   PrintAt(top, left, Line(f[0], f[1], f[2], inside));
   std::string middle = Line(f[3], f[4], f[5], inside);
   for (int row = top + 1; row <= bottom - 1; ++row) PrintAt(row, left, middle);
   PrintAt(bottom, left, Line(f[6], f[7], f[8], inside));
-  if (shadow != 1) return;
+  if (shadow != Shadow::Cast) return;
   SetColor(8, 0);
   for (int row = top + 1; row <= bottom; ++row) {
     Rewrite(row, right + 1);
@@ -121,7 +121,7 @@ std::vector<BoxFrame> ExplodeFrames(int top, int bottom, int left, int right) {
   return frames;
 }
 
-void ExplodeWindow(int top, int bottom, int left, int right, int style, int shadow) {
+void ExplodeWindow(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
   std::vector<BoxFrame> frames = ExplodeFrames(top, bottom, left, right);
   // The whole animation of the largest window stays well under half a second.
   double pace = frames.empty() ? 0 : std::min(0.006, 0.25 / static_cast<double>(frames.size()));

@@ -14,10 +14,24 @@ void CenterText(int row, const std::string& text,
 int CenterColumn(int length);
 void ClearBlock(int top, int bottom, int left, int right);
 
-// Frame styles 1 single, 2 double, 3 solid block, 4 single grid, 5 double
-// grid; any other style draws a blank rectangle.
-void DrawBox(int top, int bottom, int left, int right, int style, int shadow);
-void ExplodeWindow(int top, int bottom, int left, int right, int style, int shadow);
+// The frames a box is drawn with. A value outside these draws a blank
+// rectangle in the current colours.
+enum class FrameStyle : int {
+  Single = 1,      // single line
+  Double = 2,      // double line
+  Solid = 3,       // solid block
+  SingleGrid = 4,  // single lines crossing inside: a patterned background
+  DoubleGrid = 5,  // double lines crossing inside
+};
+
+// A cast shadow is two columns on the right and one row below, showing what
+// lies there in dark grey on black.
+enum class Shadow : int { None = 0, Cast = 1 };
+
+// With a cast shadow the current colours are the box's again afterwards.
+void DrawBox(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow);
+// A series of boxes growing from the centre, then the box itself.
+void ExplodeWindow(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow);
 void UseCellColors(int row, int col);
 
 // The frames ExplodeWindow draws before the final box, for a box.

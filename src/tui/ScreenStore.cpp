@@ -11,26 +11,27 @@ namespace velm {
 
 namespace {
 std::array<ScreenSlot, 7> gSlots;  // 1-6 used
-constexpr int kStartScreenSlot = 5;
 }  // namespace
 
 void ScreenStore(int slot, int operation) {
   if (slot < 1 || slot > 6) return;
   ScreenSlot& s = gSlots[slot];
-  switch (operation) {
-    case 0:
+  // Any operation number names one of the four or nothing.
+  const auto op = static_cast<SlotOp>(operation);
+  switch (op) {
+    case SlotOp::Save:
       s.Image = ReadScreenImage();
       s.Row = static_cast<std::int16_t>(CursorRow());
       s.Col = static_cast<std::int16_t>(CursorColumn());
       s.Used = 1;
       return;
-    case 1:
-    case 3:
+    case SlotOp::Restore:
+    case SlotOp::RestoreAndRelease:
       WriteScreenImage(s.Image);
       Locate(s.Row, s.Col);
-      if (operation == 3) s.Used = 0;
+      if (op == SlotOp::RestoreAndRelease) s.Used = 0;
       break;
-    case 2:
+    case SlotOp::RestoreForExit:
       WriteScreenImage(s.Image);
       // The row that held the starting command is blanked; with the cursor on
       // the top rows there is no such row and the cursor stays on row 1.
@@ -40,7 +41,7 @@ void ScreenStore(int slot, int operation) {
     default:
       return;
   }
-  if (slot == kStartScreenSlot && (operation == 2 || operation == 3)) GiveBackTerminal();
+  if (slot == static_cast<int>(Slot::StartScreen) && op != SlotOp::Restore) GiveBackTerminal();
 }
 
 void ResetScreenSlots() {

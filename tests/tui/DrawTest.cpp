@@ -22,7 +22,7 @@ TEST_F(Draw, SingleBoxWithSeeThroughShadow) {
   FillWithLetters();
   std::uint8_t under = Screen().Char(12, 61);
   SetColor(15, 5);
-  DrawBox(11, 13, 20, 60, 1, 1);
+  DrawBox(11, 13, 20, 60, FrameStyle::Single, Shadow::Cast);
   EXPECT_EQ(RowText(11, 20, 41), Cp({218}) + std::string(39, static_cast<char>(196)) + Cp({191}));
   EXPECT_EQ(RowText(12, 20, 41), Cp({179}) + std::string(39, ' ') + Cp({179}));
   EXPECT_EQ(RowText(13, 20, 41), Cp({192}) + std::string(39, static_cast<char>(196)) + Cp({217}));
@@ -41,7 +41,7 @@ TEST_F(Draw, SingleBoxWithSeeThroughShadow) {
 
 TEST_F(Draw, ShadowAtColumn79StopsAtTheEdge) {
   FillWithLetters();
-  DrawBox(5, 8, 60, 79, 2, 1);
+  DrawBox(5, 8, 60, 79, FrameStyle::Double, Shadow::Cast);
   for (int row = 6; row <= 9; ++row) EXPECT_EQ(Screen().Attr(row, 80), 0x08) << row;
   EXPECT_EQ(Screen().Attr(9, 61), 0x1E);
   EXPECT_EQ(Screen().Attr(9, 62), 0x08);
@@ -49,15 +49,15 @@ TEST_F(Draw, ShadowAtColumn79StopsAtTheEdge) {
 
 TEST_F(Draw, StylesAndBlankRectangle) {
   SetColor(7, 1);
-  DrawBox(2, 4, 2, 5, 6, 0);
+  DrawBox(2, 4, 2, 5, static_cast<FrameStyle>(6), Shadow::None);
   EXPECT_EQ(RowText(2, 2, 4), "    ");
   EXPECT_EQ(Screen().Attr(3, 3), 0x17);
-  DrawBox(2, 4, 10, 13, 4, 0);
+  DrawBox(2, 4, 10, 13, FrameStyle::SingleGrid, Shadow::None);
   EXPECT_EQ(RowText(3, 10, 4), Cp({195, 197, 197, 180}));
-  DrawBox(2, 4, 20, 23, 3, 0);
+  DrawBox(2, 4, 20, 23, FrameStyle::Solid, Shadow::None);
   EXPECT_EQ(RowText(2, 20, 4), Cp({219, 223, 223, 219}));
   EXPECT_EQ(RowText(4, 20, 4), Cp({219, 220, 220, 219}));
-  DrawBox(2, 4, 30, 33, 5, 0);
+  DrawBox(2, 4, 30, 33, FrameStyle::DoubleGrid, Shadow::None);
   EXPECT_EQ(RowText(4, 30, 4), Cp({200, 202, 202, 188}));
 }
 
@@ -110,7 +110,7 @@ TEST(ExplodeFrames, TallWindowStaysInside) {
 
 TEST_F(Draw, ExplodeWindowShowsEveryFrameThenTheBox) {
   int before = console.shows;
-  ExplodeWindow(11, 13, 3, 77, 2, 1);
+  ExplodeWindow(11, 13, 3, 77, FrameStyle::Double, Shadow::Cast);
   EXPECT_GE(console.shows - before, 37);
   EXPECT_EQ(Screen().Char(11, 3), 201);
   EXPECT_EQ(Screen().Char(13, 77), 188);
@@ -121,7 +121,7 @@ TEST_F(Draw, ScreenStoreOperations) {
   Locate(12, 1);
   ScreenImage before = ReadScreenImage();
   ScreenStore(1, 0);
-  DrawBox(3, 20, 3, 70, 2, 1);
+  DrawBox(3, 20, 3, 70, FrameStyle::Double, Shadow::Cast);
   Locate(2, 2);
   ScreenStore(1, 1);
   EXPECT_EQ(ReadScreenImage(), before);

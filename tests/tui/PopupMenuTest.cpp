@@ -13,7 +13,8 @@ const std::vector<std::string> kOutput = {" Output To Printer ", " Output To Fil
                                           " Abort Output"};
 
 int ShowOutputMenu() {
-  return PopupMenu(kOutput, 2, 13, 16, 15, 5, 15, 0, "Output Source");
+  return PopupMenu(kOutput,
+                   {FrameStyle::Double, 13, 16, {Role::Panel, Role::MenuBar}, "Output Source"});
 }
 
 TEST_F(Popup, GeometryTitleAndShadow) {
@@ -71,7 +72,8 @@ TEST_F(Popup, MonochromeHighlightIsReverse) {
 
 TEST_F(Popup, EmptyTitleLeavesTheTopFrameWhole) {
   console.Type("Esc");
-  PopupMenu({" Start Search ", " Setup Search", " Abort Search"}, 1, 14, 16, 0, 7, 7, 0, "");
+  PopupMenu({" Start Search ", " Setup Search", " Abort Search"},
+            {FrameStyle::Single, 14, 16, {Role::Light, Role::Plain}, ""});
   EXPECT_EQ(Screen().Char(14, 16), 218);
   for (int col = 17; col <= 30; ++col) EXPECT_EQ(Screen().Char(14, col), 196) << col;
   EXPECT_EQ(Screen().Char(14, 31), 191);
