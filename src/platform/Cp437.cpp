@@ -57,21 +57,21 @@ constexpr std::pair<char32_t, std::uint8_t> kLookAlikes[] = {
     {U'\u03D5', 237},  // phi symbol
     {U'\u2208', 238},  // element of, often shown for epsilon
     {U'\u00F8', 237},  // o with a stroke: the PC draws 237 so, and Nordic users typed it
-    {U'\u00D8', 237},
+    {U'\u00D8', 237},  // and its capital
     {U'\u2205', 237},  // empty set
 };
 
 // The sides a box or line glyph of 179-218 joins: up, down, left, right.
 constexpr char kU = 1, kD = 2, kL = 4, kR = 8;
 constexpr char kBoxSides[218 - 179 + 1] = {
-    kU | kD,           kU | kD | kL,      kU | kD | kL,      kU | kD | kL,      kD | kL,
-    kD | kL,           kU | kD | kL,      kU | kD,           kD | kL,           kU | kL,
-    kU | kL,           kU | kL,           kD | kL,           kU | kR,           kU | kL | kR,
-    kD | kL | kR,      kU | kD | kR,      kL | kR,           kU | kD | kL | kR, kU | kD | kR,
-    kU | kD | kR,      kU | kR,           kD | kR,           kU | kL | kR,      kD | kL | kR,
-    kU | kD | kR,      kL | kR,           kU | kD | kL | kR, kU | kL | kR,      kU | kL | kR,
-    kD | kL | kR,      kD | kL | kR,      kU | kR,           kU | kR,           kD | kR,
-    kD | kR,           kU | kD | kL | kR, kU | kD | kL | kR, kU | kL,           kD | kR,
+    kU | kD,      kU | kD | kL,      kU | kD | kL,      kU | kD | kL,      kD | kL,
+    kD | kL,      kU | kD | kL,      kU | kD,           kD | kL,           kU | kL,
+    kU | kL,      kU | kL,           kD | kL,           kU | kR,           kU | kL | kR,
+    kD | kL | kR, kU | kD | kR,      kL | kR,           kU | kD | kL | kR, kU | kD | kR,
+    kU | kD | kR, kU | kR,           kD | kR,           kU | kL | kR,      kD | kL | kR,
+    kU | kD | kR, kL | kR,           kU | kD | kL | kR, kU | kL | kR,      kU | kL | kR,
+    kD | kL | kR, kD | kL | kR,      kU | kR,           kU | kR,           kD | kR,
+    kD | kR,      kU | kD | kL | kR, kU | kD | kL | kR, kU | kL,           kD | kR,
 };
 
 // ASCII stand-ins for 0-31, 127 and 128-255 (the boxes are worked out).
@@ -79,7 +79,7 @@ constexpr char kLowStandIns[33] = " oo*****#o#oodd*><|!PS-|^v><L-^v";
 constexpr char kHighStandIns[] =
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>"  // 128-175
     "................................................"  // 176-223: worked out
-    "aBGpSsutFOOd8oen=+><()/~o..vn2# ";                // 224-255
+    "aBGpSsutFOOd8oen=+><()/~o..vn2# ";                 // 224-255
 
 char BoxStandIn(std::uint8_t b) {
   if (b >= 176 && b <= 178) return '#';

@@ -22,7 +22,7 @@ enum class ColorDepth {
 
 // The palette entries of a 256-colour terminal nearest to the PC colours
 // (0-15), and the PC's own colours as 0xRRGGBB.
-constexpr int kPcPalette256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+constexpr int kPcPalette256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                    240, 63, 83, 87, 203, 207, 227, 231};
 constexpr int kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,

@@ -114,10 +114,10 @@ std::string KeyByName(std::string_view name, DecodedInput& out) {
     char ch;
   };
   static constexpr Pad kPadNames[] = {
-      {"KEY_A1", '7'},  {"ka2", '8'},    {"KEY_A3", '9'},   {"kb1", '4'},    {"KEY_B2", '5'},
-      {"kp5", '5'},     {"kb3", '6'},    {"KEY_C1", '1'},   {"kc2", '2'},    {"KEY_C3", '3'},
-      {"kpZRO", '0'},   {"kpDOT", '.'},  {"kpCMA", ','},    {"kpADD", '+'},  {"kpSUB", '-'},
-      {"kpMUL", '*'},   {"kpDIV", '/'},
+      {"KEY_A1", '7'}, {"ka2", '8'},   {"KEY_A3", '9'}, {"kb1", '4'},   {"KEY_B2", '5'},
+      {"kp5", '5'},    {"kb3", '6'},   {"KEY_C1", '1'}, {"kc2", '2'},   {"KEY_C3", '3'},
+      {"kpZRO", '0'},  {"kpDOT", '.'}, {"kpCMA", ','},  {"kpADD", '+'}, {"kpSUB", '-'},
+      {"kpMUL", '*'},  {"kpDIV", '/'},
   };
   for (const Pad& p : kPadNames)
     if (p.name == name) return std::string(1, p.ch);
@@ -337,7 +337,8 @@ std::string SgrMouse(const std::vector<int>& params, char32_t final, int termina
   if (params.size() != 3 || final != 'M') return {};
   int button = params[0] & ~(4 | 8 | 16);  // Shift, Meta and Ctrl do not matter
   if (button == 0) return MouseAt(MouseAction::kClick, params[1] - 1, params[2] - 1, terminalRows);
-  if (button == 64) return MouseAt(MouseAction::kWheelUp, params[1] - 1, params[2] - 1, terminalRows);
+  if (button == 64)
+    return MouseAt(MouseAction::kWheelUp, params[1] - 1, params[2] - 1, terminalRows);
   if (button == 65)
     return MouseAt(MouseAction::kWheelDown, params[1] - 1, params[2] - 1, terminalRows);
   return {};

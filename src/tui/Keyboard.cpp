@@ -1,9 +1,9 @@
 #include "tui/Keyboard.h"
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <utility>
-#include <map>
 
 #include "platform/InputEvents.h"
 #include "platform/PcKeys.h"

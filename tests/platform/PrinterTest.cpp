@@ -26,11 +26,11 @@ TEST(PrinterStatus, DevicesAndFiles) {
   } cases[] = {
       {spool.Join("printer.out"), 16},
       {"/dev/null", 16},
-      {spool.Join("missing"), 16},         // made by the first listing
-      {spool.Join("no-dir/missing"), 9},   // time-out and I/O error
-      {"/dev/velm-no-such-printer", 9},    // a device is never made
-      {spool.Join("fifo"), 9},             // nobody reads the pipe
-      {spool.Path(), 8},                   // a directory takes no listing
+      {spool.Join("missing"), 16},        // made by the first listing
+      {spool.Join("no-dir/missing"), 9},  // time-out and I/O error
+      {"/dev/velm-no-such-printer", 9},   // a device is never made
+      {spool.Join("fifo"), 9},            // nobody reads the pipe
+      {spool.Path(), 8},                  // a directory takes no listing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);

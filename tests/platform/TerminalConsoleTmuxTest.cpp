@@ -323,15 +323,16 @@ TEST_F(TerminalTmuxTest, NoMetaModeAndAltOneAsEscThenOne) {
   // for, while bracketed paste and SGR mouse reports are. The program starts
   // a moment after the recording does.
   waitForScreen_ = false;
-  Start(25, 80, {}, {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver",
-                     SelfPath()},
+  Start(25, 80, {},
+        {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver", SelfPath()},
         "xterm");
   std::string recording = dir_ + "/output";
   session_->RecordOutput(recording);
   ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
   // Alt+1 as a terminal without meta mode sends it: Esc, then 1.
-  session_->SendText("\x1b"
-                     "1");
+  session_->SendText(
+      "\x1b"
+      "1");
   EXPECT_EQ(Keys(1), std::vector<std::string>{"00 3b"});
   session_->StopRecording();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -121,8 +121,9 @@ TEST(TerminalKeysTest, CtrlCIsEscCtrlLAndCtrlZAreForTheConsole) {
   EXPECT_TRUE(in.redraw);
   EXPECT_FALSE(in.suspend);
   EXPECT_TRUE(in.keys.empty());
-  in = DecodeInput(Chars(U"\x1a"
-                         U"b"));
+  in =
+      DecodeInput(Chars(U"\x1a"
+                        U"b"));
   EXPECT_TRUE(in.suspend);
   EXPECT_EQ(in.keys, std::vector<std::string>{"b"});
 }
@@ -177,20 +178,44 @@ struct Sequence {
 
 TEST(TerminalKeysTest, SequencesCursesDidNotKnow) {
   const Sequence cases[] = {
-      {U"\x1b[A", X('H')},    {U"\x1bOB", X('P')},     {U"\x1b[1;5D", X(115)},
-      {U"\x1b[1;3C", X(157)}, {U"\x1b[1;2H", X('G')},  {U"\x1b[F", X('O')},
-      {U"\x1bOP", X(59)},     {U"\x1b[1;2P", X(84)},   {U"\x1b[1;5Q", X(95)},
-      {U"\x1b[1;3S", X(107)}, {U"\x1b[15~", X('?')},   {U"\x1b[21~", X('D')},
-      {U"\x1b[21;2~", X(93)}, {U"\x1b[17;3~", X(109)}, {U"\x1b[2~", X('R')},
-      {U"\x1b[3;5~", X(147)}, {U"\x1b[5~", X('I')},    {U"\x1b[6~", X('Q')},
-      {U"\x1b[1~", X('G')},   {U"\x1b[4~", X('O')},    {U"\x1b[Z", X(15)},
-      {U"\x1b[11~", X(59)},   {U"\x1b[24~", X(134)},   {U"\x1bOM", "\r"},
+      {U"\x1b[A", X('H')},
+      {U"\x1bOB", X('P')},
+      {U"\x1b[1;5D", X(115)},
+      {U"\x1b[1;3C", X(157)},
+      {U"\x1b[1;2H", X('G')},
+      {U"\x1b[F", X('O')},
+      {U"\x1bOP", X(59)},
+      {U"\x1b[1;2P", X(84)},
+      {U"\x1b[1;5Q", X(95)},
+      {U"\x1b[1;3S", X(107)},
+      {U"\x1b[15~", X('?')},
+      {U"\x1b[21~", X('D')},
+      {U"\x1b[21;2~", X(93)},
+      {U"\x1b[17;3~", X(109)},
+      {U"\x1b[2~", X('R')},
+      {U"\x1b[3;5~", X(147)},
+      {U"\x1b[5~", X('I')},
+      {U"\x1b[6~", X('Q')},
+      {U"\x1b[1~", X('G')},
+      {U"\x1b[4~", X('O')},
+      {U"\x1b[Z", X(15)},
+      {U"\x1b[11~", X(59)},
+      {U"\x1b[24~", X(134)},
+      {U"\x1bOM", "\r"},
       // The Linux console's F1-F5, whatever TERM says.
-      {U"\x1b[[A", X(59)},    {U"\x1b[[B", X(60)},     {U"\x1b[[E", X('?')},
+      {U"\x1b[[A", X(59)},
+      {U"\x1b[[B", X(60)},
+      {U"\x1b[[E", X('?')},
       // rxvt: Shift and Ctrl with the arrows, $ Shift, ^ Ctrl, @ both.
-      {U"\x1b[a", X('H')},    {U"\x1bOd", X(115)},     {U"\x1bOa", X(141)},
-      {U"\x1b[2^", X(146)},   {U"\x1b[5$", X('I')},    {U"\x1b[11^", X(94)},
-      {U"\x1b[3@", X(147)},   {U"\x1b[7~", X('G')},    {U"\x1b[8~", X('O')},
+      {U"\x1b[a", X('H')},
+      {U"\x1bOd", X(115)},
+      {U"\x1bOa", X(141)},
+      {U"\x1b[2^", X(146)},
+      {U"\x1b[5$", X('I')},
+      {U"\x1b[11^", X(94)},
+      {U"\x1b[3@", X(147)},
+      {U"\x1b[7~", X('G')},
+      {U"\x1b[8~", X('O')},
   };
   for (const Sequence& c : cases) {
     EXPECT_EQ(Decode(Chars(c.bytes)), std::vector<std::string>{c.key})
@@ -206,8 +231,8 @@ TEST(TerminalKeysTest, UnknownSequencesAreDroppedWhole) {
 
 TEST(TerminalKeysTest, TheKeypadInApplicationModeTypesItsCharacters) {
   const Sequence cases[] = {
-      {U"\x1bOp", "0"}, {U"\x1bOq", "1"}, {U"\x1bOs", "3"}, {U"\x1bOu", "5"}, {U"\x1bOw", "7"},
-      {U"\x1bOy", "9"}, {U"\x1bOn", "."}, {U"\x1bOk", "+"}, {U"\x1bOm", "-"}, {U"\x1bOj", "*"},
+      {U"\x1bOp", "0"}, {U"\x1bOq", "1"}, {U"\x1bOs", "3"}, {U"\x1bOu", "5"},  {U"\x1bOw", "7"},
+      {U"\x1bOy", "9"}, {U"\x1bOn", "."}, {U"\x1bOk", "+"}, {U"\x1bOm", "-"},  {U"\x1bOj", "*"},
       {U"\x1bOo", "/"}, {U"\x1bOl", ","}, {U"\x1bOX", "="}, {U"\x1bOM", "\r"},
   };
   for (const Sequence& c : cases) {
@@ -256,10 +281,11 @@ TEST(TerminalKeysTest, MouseReportsAtScreenPositions) {
   KeyDecoder decoder;
   // SGR reports: button; column; row from 1. A press of the left button and
   // the wheel count; releases, motion and the other buttons do not.
-  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\x1b[<65;80;25M"), 25).keys,
-            (std::vector<std::string>{Mouse(MouseAction::kClick, 5, 10),
-                                      Mouse(MouseAction::kWheelUp, 1, 1),
-                                      Mouse(MouseAction::kWheelDown, 25, 80)}));
+  EXPECT_EQ(
+      decoder.Decode(Chars(U"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\x1b[<65;80;25M"), 25).keys,
+      (std::vector<std::string>{Mouse(MouseAction::kClick, 5, 10),
+                                Mouse(MouseAction::kWheelUp, 1, 1),
+                                Mouse(MouseAction::kWheelDown, 25, 80)}));
   EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[<2;3;3M\x1b[<32;3;3M\x1b[<0;81;3M\x1b[<0;3;26M"), 30)
                   .keys.empty());
   // A click with Ctrl held is a click.

@@ -38,10 +38,10 @@ TEST(CommandLineTest, OptionsAndTheProgramsOwnWords) {
 
 TEST(CommandLineTest, TheHelpNamesEveryKeyAndSetting) {
   std::string help = UsageText();
-  for (const char* word : {"-h, --help", "-V, --version", "/M", "EXIT", "Ctrl+C", "Ctrl+L",
-                           "Ctrl+Z", "keypad", "Paste", "Mouse", "Shift-drag", "VELM_COLORS",
-                           "VELM_MOUSE", "VELM_SHELL=1", "VELM_PRINTER", "ESCDELAY",
-                           "SSH_CONNECTION", "NO_COLOR", "must be a terminal"}) {
+  for (const char* word :
+       {"-h, --help", "-V, --version", "/M", "EXIT", "Ctrl+C", "Ctrl+L", "Ctrl+Z", "keypad",
+        "Paste", "Mouse", "Shift-drag", "VELM_COLORS", "VELM_MOUSE", "VELM_SHELL=1", "VELM_PRINTER",
+        "ESCDELAY", "SSH_CONNECTION", "NO_COLOR", "must be a terminal"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   for (unsigned char c : help) EXPECT_LT(c, 0x80) << "the help is plain ASCII";

@@ -180,8 +180,7 @@ TEST_F(ModernTerminalTest, CtrlLDrawsAScribbledScreenAgain) {
   int fd = ::open(tty.c_str(), O_WRONLY | O_NOCTTY);
   ASSERT_GE(fd, 0) << tty;
   const std::string scribble = "\x1b[5;5HSCRIBBLED OVER";
-  ASSERT_EQ(::write(fd, scribble.data(), scribble.size()),
-            static_cast<ssize_t>(scribble.size()));
+  ASSERT_EQ(::write(fd, scribble.data(), scribble.size()), static_cast<ssize_t>(scribble.size()));
   ::close(fd);
   ASSERT_TRUE(t_->WaitForText("SCRIBBLED OVER")) << t_->Capture();
   t_->SendKeys({"C-l"});
@@ -316,8 +315,8 @@ TEST(ProgramCommandLine, UnknownOptionAndNoTerminal) {
   test::TempDir dir;
   test::CopyProgramInto(dir);
   auto run = [&](const std::string& args) {
-    return test::RunProgram({"/bin/sh", "-c", "cd \"$1\" && ./velm " + args + " 2>&1 </dev/null",
-                             "sh", dir.Path()});
+    return test::RunProgram(
+        {"/bin/sh", "-c", "cd \"$1\" && ./velm " + args + " 2>&1 </dev/null", "sh", dir.Path()});
   };
   auto [unknown, usage] = run("--frobnicate");
   EXPECT_EQ(unknown, 2);

@@ -216,9 +216,12 @@ TEST(CtrlCAtThePrompts, ActsAsEsc) {
     const char* text;
     bool shown;  // the text shows afterwards (else it has gone)
   } cases[] = {
-      {1, "Save This Entry? (Y/N)", true}, {3, "Save This Entry? (Y/N)", true},
-      {2, "Save This Entry? (Y/N)", true}, {0, "End program? (Y/N)", true},
-      {5, "DELETE A COMPACT DISC FROM DATA BASE", true}, {9, "Artist First Name", false},
+      {1, "Save This Entry? (Y/N)", true},
+      {3, "Save This Entry? (Y/N)", true},
+      {2, "Save This Entry? (Y/N)", true},
+      {0, "End program? (Y/N)", true},
+      {5, "DELETE A COMPACT DISC FROM DATA BASE", true},
+      {9, "Artist First Name", false},
   };
   for (const After& c : cases) {
     const Prompt& prompt = Prompts()[c.prompt];

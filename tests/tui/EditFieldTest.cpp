@@ -155,7 +155,7 @@ struct PasteCase {
   int insertMode;
   std::string before;  // keys before the paste
   PasteText paste;
-  std::string after;   // keys after the paste
+  std::string after;  // keys after the paste
   std::string expected;
   int beeps;
 };
@@ -163,22 +163,56 @@ struct PasteCase {
 TEST_F(EditFieldTest, APasteGoesInAsTypedAndIsNeverACommand) {
   const PasteCase cases[] = {
       {"letters of the code page", "", 20, 0, "", {false, "J\xA2ga"}, "Enter", "J\xA2ga", 0},
-      {"a left-out character: one beep, nothing else lost", "", 20, 0, "",
-       {true, "Gumundsd\xA2ttir"}, "Enter", "Gumundsd\xA2ttir", 1},
-      {"refused characters: one beep for the paste", "", 20, 0, "",
-       {false, "a\xCD"
-               "b\xCD"
-               "c"},
-       "Enter", "abc", 1},
-      {"stops at the first line end; the field stays open", "", 20, 0, "",
-       {false, "ab\rcd\ref"}, "\"x\" Enter", "abx", 0},
-      {"a tab has no place in a one-line field", "", 20, 0, "", {false, "a\tb"}, "Enter", "ab",
+      {"a left-out character: one beep, nothing else lost",
+       "",
+       20,
+       0,
+       "",
+       {true, "Gumundsd\xA2ttir"},
+       "Enter",
+       "Gumundsd\xA2ttir",
        1},
-      {"a full field refuses the rest with one beep", "", 3, 0, "", {false, "abcdef"}, "Enter",
-       "abc", 1},
+      {"refused characters: one beep for the paste",
+       "",
+       20,
+       0,
+       "",
+       {false,
+        "a\xCD"
+        "b\xCD"
+        "c"},
+       "Enter",
+       "abc",
+       1},
+      {"stops at the first line end; the field stays open",
+       "",
+       20,
+       0,
+       "",
+       {false, "ab\rcd\ref"},
+       "\"x\" Enter",
+       "abx",
+       0},
+      {"a tab has no place in a one-line field", "", 20, 0, "", {false, "a\tb"}, "Enter", "ab", 1},
+      {"a full field refuses the rest with one beep",
+       "",
+       3,
+       0,
+       "",
+       {false, "abcdef"},
+       "Enter",
+       "abc",
+       1},
       {"inserted at the cursor", "AB", 20, 1, "Left", {false, "xy"}, "Enter", "AxyB", 0},
-      {"overtyping at the cursor", "ABCD", 20, 0, "Left Left Left", {false, "xy"}, "Enter",
-       "AxyD", 0},
+      {"overtyping at the cursor",
+       "ABCD",
+       20,
+       0,
+       "Left Left Left",
+       {false, "xy"},
+       "Enter",
+       "AxyD",
+       0},
       {"an empty paste", "AB", 20, 0, "", {false, ""}, "Enter", "AB", 0},
   };
   for (const auto& c : cases) {
