@@ -13,6 +13,7 @@
 #include "files/Export.h"
 #include "files/Import.h"
 #include "files/ImportSources.h"
+#include "platform/Catalogue.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/FileGuards.h"
@@ -26,10 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBadOption = 2;
-
-bool IsDirOption(const std::string& a) {
-  return a == "--dir" || a == "-d";
-}
 
 // What a run-time error of the file services means, for a message.
 std::string ErrorText(int number) {
@@ -244,10 +241,9 @@ int Import(const Options& o, const std::string& catalogue, std::istream& in, std
   const bool exists = fs::is_directory(catalogue, ec);
   try {
     if (!exists && !o.dryRun) {
-      fs::create_directories(catalogue, ec);
-      if (ec || ::chmod(catalogue.c_str(), 0700) != 0) {
-        err << "velm: cannot make the catalogue directory " << catalogue << " ("
-            << (ec ? ec.message() : std::string("permission denied")) << ")\n";
+      if (std::string problem = MakeCatalogueDirectory(catalogue); !problem.empty()) {
+        err << "velm: cannot make the catalogue directory " << catalogue << " (" << problem
+            << ")\n";
         return 1;
       }
     }
@@ -311,53 +307,7 @@ int Import(const Options& o, const std::string& catalogue, std::istream& in, std
 }  // namespace
 
 bool IsTransferCommand(const std::vector<std::string>& args) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (IsDirOption(args[i])) {
-      ++i;
-      continue;
-    }
-    if (args[i].rfind("--dir=", 0) == 0) continue;
-    return args[i] == "export" || args[i] == "import";
-  }
-  return false;
-}
-
-std::optional<std::string> TransferCatalogueDirectory(std::vector<std::string>& args,
-                                                      std::string& error) {
-  std::optional<std::string> dir;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (IsDirOption(args[i]) || args[i].rfind("--dir=", 0) == 0) {
-      std::string value;
-      if (args[i].rfind("--dir=", 0) == 0) {
-        value = args[i].substr(6);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      }
-      if (value.empty()) {
-        error = args[i] + " needs a directory";
-        return std::nullopt;
-      }
-      dir = value;
-      continue;
-    }
-    rest.push_back(args[i]);
-  }
-  args = rest;
-  auto env = [](const char* name) -> std::string {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-  };
-  if (!dir && !env("VELM_HOME").empty()) dir = env("VELM_HOME");
-  if (!dir && !env("XDG_DATA_HOME").empty()) dir = env("XDG_DATA_HOME") + "/velmora";
-  if (!dir && !env("HOME").empty()) dir = env("HOME") + "/.local/share/velmora";
-  if (!dir) {
-    error = "no catalogue directory: give --dir DIR or set VELM_HOME";
-    return std::nullopt;
-  }
-  std::error_code ec;
-  fs::path absolute = fs::absolute(*dir, ec);
-  return ec ? *dir : absolute.lexically_normal().string();
+  return !args.empty() && (args.front() == "export" || args.front() == "import");
 }
 
 int RunTransferCommand(const std::vector<std::string>& args, const std::string& catalogueDirectory,

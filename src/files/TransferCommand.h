@@ -9,16 +9,9 @@
 
 namespace velm {
 
-// True when the arguments (the program's name left out) start a command:
-// their first word, after any --dir DIR, is "export" or "import".
+// True when the arguments (the program's name and the catalogue options
+// left out) start a command: their first word is "export" or "import".
 bool IsTransferCommand(const std::vector<std::string>& args);
-
-// The catalogue directory a command works on: --dir DIR (or -d DIR, taken out
-// of the arguments), else $VELM_HOME, else $XDG_DATA_HOME/velmora, else
-// ~/.local/share/velmora. nullopt with `error` for a --dir without its
-// directory (a bad option) or when no directory can be found.
-std::optional<std::string> TransferCatalogueDirectory(std::vector<std::string>& args,
-                                                      std::string& error);
 
 // Runs "export ..." or "import ..." on the catalogue directory and returns
 // the exit status. Data goes to `out`, every message to `err`; `in` is read

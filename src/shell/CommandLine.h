@@ -8,10 +8,11 @@ namespace velm {
 
 struct CommandLine {
   enum class Action {
-    kRun,         // start the program
-    kHelp,        // -h, --help: the usage on standard output
-    kVersion,     // -V, --version
-    kUsageError,  // an unknown option: the usage on standard error, status 2
+    kRun,             // start the program
+    kHelp,            // -h, --help: the usage on standard output
+    kVersion,         // -V, --version
+    kPrintDirectory,  // --print-dir: the catalogue directory velm would use
+    kUsageError,      // an unknown option: the usage on standard error, status 2
   };
   Action action = Action::kRun;
   // The words the program itself reads, joined by spaces ("/M", in any case,

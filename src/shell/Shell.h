@@ -15,6 +15,10 @@ struct ProgramSetup {
   std::string commandLine;          // the arguments joined by spaces
   std::string currentDirectory;     // host directory the program runs in
   std::string executableDirectory;  // host directory holding the running program
+  // True when the current directory is a catalogue directory chosen for the
+  // program (--dir, VELM_HOME or the default of an installed program), where
+  // the program need not reside.
+  bool inCatalogue = false;
 };
 
 // Runs the whole program on the installed console and returns its exit

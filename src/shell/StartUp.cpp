@@ -52,8 +52,9 @@ std::uint8_t CheckDisplay() {
 }
 
 void StartUp(const ProgramSetup& setup) {
-  // The program runs only from the directory that holds it.
-  if (!SameDirectory(setup.executableDirectory, setup.currentDirectory)) {
+  // The program runs only from the directory that holds it, or in a
+  // catalogue directory chosen for it.
+  if (!setup.inCatalogue && !SameDirectory(setup.executableDirectory, setup.currentDirectory)) {
     NewLine();
     WriteText("VELM must run in resident dirctory. VELM.EXE not found in this directory.");
     NewLine();

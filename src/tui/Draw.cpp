@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/Video.h"
 #include "tui/Text.h"
@@ -37,6 +39,11 @@ std::string Line(unsigned char first, unsigned char middle, unsigned char last, 
   s += static_cast<char>(last);
   return s;
 }
+
+// A window grows one frame a millisecond, and the whole growth of a large
+// window is spread over 30 ms: the frames are seen in order, the wait is not.
+constexpr double kFrameSeconds = 0.001;
+constexpr double kAnimationSeconds = 0.030;
 
 // Writes a cell's own character back, so only its colours change.
 void Rewrite(int row, int col) {
@@ -121,13 +128,25 @@ std::vector<BoxFrame> ExplodeFrames(int top, int bottom, int left, int right) {
   return frames;
 }
 
+bool WindowsAnimate() {
+  const char* setting = std::getenv("VELM_ANIMATE");
+  return setting == nullptr || std::string_view(setting) != "0";
+}
+
 void ExplodeWindow(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
-  std::vector<BoxFrame> frames = ExplodeFrames(top, bottom, left, right);
-  // The whole animation of the largest window stays well under half a second.
-  double pace = frames.empty() ? 0 : std::min(0.006, 0.25 / static_cast<double>(frames.size()));
-  for (const BoxFrame& fr : frames) {
-    DrawBox(fr.top, fr.bottom, fr.left, fr.right, style, shadow);
-    Pause(pace);
+  if (WindowsAnimate()) {
+    const std::vector<BoxFrame> frames = ExplodeFrames(top, bottom, left, right);
+    const double count = static_cast<double>(frames.size());
+    const double total = std::min(kAnimationSeconds, kFrameSeconds * count);
+    // Each frame is shown, then waits for its moment on one clock, so the
+    // time spent drawing and sending the frames is part of the whole.
+    const double start = MonotonicTime();
+    for (std::size_t j = 0; j < frames.size(); ++j) {
+      const BoxFrame& fr = frames[j];
+      DrawBox(fr.top, fr.bottom, fr.left, fr.right, style, shadow);
+      const double due = start + total * static_cast<double>(j + 1) / count;
+      Pause(std::max(0.0, due - MonotonicTime()));
+    }
   }
   DrawBox(top, bottom, left, right, style, shadow);
 }

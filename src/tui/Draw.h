@@ -30,8 +30,12 @@ enum class Shadow : int { None = 0, Cast = 1 };
 
 // With a cast shadow the current colours are the box's again afterwards.
 void DrawBox(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow);
-// A series of boxes growing from the centre, then the box itself.
+// A series of boxes growing from the centre, each one shown, then the box
+// itself; the whole growth takes at most 30 ms. With VELM_ANIMATE=0 in the
+// environment the box appears at once.
 void ExplodeWindow(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow);
+// False when VELM_ANIMATE is 0: windows open without their growing frames.
+bool WindowsAnimate();
 void UseCellColors(int row, int col);
 
 // The frames ExplodeWindow draws before the final box, for a box.

@@ -299,7 +299,10 @@ TEST(TransferCommand, TheCatalogueIsVelmHomeElseTheXdgDirectory) {
   const std::string bytes = Bytes({Disc("", "Here", "It Is")});
   fs::create_directories(home.Join("xdg/velmora"));
   WriteHostFile(home.Join("xdg/velmora/VELM.DAT"), bytes);
+  // Started by a path from a directory that does not hold the program: the
+  // installed default, not the current directory.
   CommandOptions xdg;
+  xdg.directory = home.Path();
   xdg.env = {{"XDG_DATA_HOME", home.Join("xdg")}, {"VELM_HOME", ""}};
   CommandResult r = RunVelm({"export"}, xdg);
   EXPECT_EQ(r.status, 0) << r.err;

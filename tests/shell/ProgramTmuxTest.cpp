@@ -487,9 +487,9 @@ TEST(ProgramOptions, HelpAndVersion) {
     };
     auto [helpStatus, help] = run("--help");
     EXPECT_EQ(helpStatus, 0);
-    for (const char* word :
-         {"/M", "2.0a", "F1", "F2", "F10", "Alt+1", "Alt+2", "Alt+0", "Esc", "VELM_DRIVE_A",
-          "VELM_DRIVE_B", "VELM_PRINTER", "NO_COLOR", "ESCDELAY", "SHELL", "--version"}) {
+    for (const char* word : {"/M", "2.0a", "F1", "F2", "F10", "Alt+1", "Alt+2", "Alt+0", "Esc",
+                             "VELM_DRIVE_A", "VELM_DRIVE_B", "VELM_PRINTER", "NO_COLOR", "ESCDELAY",
+                             "SHELL", "VELM_ANIMATE", "--version"}) {
       EXPECT_NE(help.find(word), std::string::npos) << word << "\n" << help;
     }
     auto [versionStatus, version] = run("--version");

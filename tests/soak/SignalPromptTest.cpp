@@ -109,7 +109,8 @@ const std::vector<Prompt>& Prompts() {
       {"sort field menu",
        [](ProgramRun& r) {
          ASSERT_NO_FATAL_FAILURE(r.MenuTo(7));
-         ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Begin Sort"));
+         // The menu's items show one after another: wait for the one to move to.
+         ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Sort Field Setup"));
          ASSERT_NO_FATAL_FAILURE(r.KeyToHighlight("\x1b[B", "Sort Field Setup"));
          ASSERT_NO_FATAL_FAILURE(r.Key("\r", "Artist First Name"));
        }},

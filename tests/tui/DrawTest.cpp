@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "support/ScopedEnv.h"
 #include "support/TuiFixture.h"
 #include "tui/ScreenStore.h"
 
@@ -114,6 +115,51 @@ TEST_F(Draw, ExplodeWindowShowsEveryFrameThenTheBox) {
   EXPECT_GE(console.shows - before, 37);
   EXPECT_EQ(Screen().Char(11, 3), 201);
   EXPECT_EQ(Screen().Char(13, 77), 188);
+}
+
+TEST_F(Draw, TheGrowthIsShownInOrderWithinItsTime) {
+  struct Case {
+    int top, bottom, left, right;
+    std::size_t frames;
+  } cases[] = {{1, 25, 1, 80, 39}, {11, 13, 3, 77, 37}, {5, 21, 32, 48, 8}};
+  for (const auto& c : cases) {
+    std::vector<int> corners;
+    int cornerRow = 0;
+    console.onShow = [&](const ScreenMemory& m) {
+      for (int row = 1; row <= kScreenRows; ++row)
+        for (int col = 1; col <= kScreenCols; ++col)
+          if (m.Char(row, col) == 201) {
+            corners.push_back(col);
+            cornerRow = row;
+            return;
+          }
+    };
+    ClearScreen();
+    const double start = MonotonicTime();
+    ExplodeWindow(c.top, c.bottom, c.left, c.right, FrameStyle::Double, Shadow::None);
+    const double took = MonotonicTime() - start;
+    // Every frame is shown, each wider than the one before, within 30 ms
+    // and, for a small window, a millisecond a frame.
+    ASSERT_EQ(corners.size(), c.frames) << c.left;
+    for (std::size_t k = 1; k < corners.size(); ++k) EXPECT_LT(corners[k], corners[k - 1]);
+    EXPECT_GE(cornerRow, c.top);
+    EXPECT_LE(took, 0.030 + 1e-9) << c.left;
+    EXPECT_GE(took, std::min(0.030, 0.001 * static_cast<double>(c.frames)) - 1e-9) << c.left;
+  }
+}
+
+TEST_F(Draw, WithoutAnimationTheWindowAppearsAtOnce) {
+  test::ScopedEnv still{"VELM_ANIMATE", "0"};
+  const int before = console.shows;
+  const double start = MonotonicTime();
+  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  EXPECT_EQ(console.shows, before);  // nothing shown until the next wait
+  EXPECT_EQ(MonotonicTime(), start);
+  EXPECT_EQ(Screen().Char(1, 1), 201);
+  EXPECT_EQ(Screen().Char(25, 80), 188);
+  test::ScopedEnv animate{"VELM_ANIMATE", "1"};
+  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  EXPECT_EQ(console.shows - before, 39);
 }
 
 TEST_F(Draw, ScreenStoreOperations) {

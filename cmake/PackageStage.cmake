@@ -1,0 +1,21 @@
+# Builds the Debian package of a build tree and unpacks it into a staging
+# tree, as `dpkg -i` would lay it out under /, for the installed-program tests.
+#
+#   cmake -DBUILD=<build dir> -DOUT=<package dir> -DCPACK=<cpack> -P PackageStage.cmake
+#
+# Leaves OUT/velmora.deb and OUT/root/usr/...
+cmake_minimum_required(VERSION 3.22)
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${CPACK}" -G DEB -B "${OUT}" -D CPACK_DEBIAN_FILE_NAME=velmora.deb
+                WORKING_DIRECTORY "${BUILD}" RESULT_VARIABLE status OUTPUT_VARIABLE log
+                ERROR_VARIABLE log)
+if(NOT status EQUAL 0 OR NOT EXISTS "${OUT}/velmora.deb")
+  message(FATAL_ERROR "cpack -G DEB failed (${status}):\n${log}")
+endif()
+execute_process(COMMAND dpkg-deb -x "${OUT}/velmora.deb" "${OUT}/root" RESULT_VARIABLE status
+                ERROR_VARIABLE log)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed (${status}):\n${log}")
+endif()
+message(STATUS "Staged ${OUT}/velmora.deb in ${OUT}/root")
