@@ -25,6 +25,9 @@ TEST(CommandLineTest, OptionsAndTheProgramsOwnWords) {
       {{"-x"}, Action::kUsageError, ""},
       {{"/M", "--colour"}, Action::kUsageError, ""},
       {{"-"}, Action::kRun, "-"},
+      {{"--print-dir"}, Action::kPrintDirectory, ""},
+      {{"--print-dir", "-h"}, Action::kHelp, ""},
+      {{"--print-dir", "-z"}, Action::kUsageError, ""},
   };
   for (const auto& c : cases) {
     CommandLine line = ParseCommandLine(c.args);
