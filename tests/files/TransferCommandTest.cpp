@@ -13,6 +13,7 @@
 #include "platform/WriterLock.h"
 #include "records/Record.h"
 #include "support/CommandRun.h"
+#include "support/Discs.h"
 #include "support/TempDir.h"
 
 namespace velm::test {
@@ -22,14 +23,7 @@ namespace fs = std::filesystem;
 
 CdRecord Disc(const std::string& first, const std::string& last, const std::string& title,
               const std::string& category = "", const std::vector<std::string>& tracks = {}) {
-  CdRecord rec;
-  std::memset(&rec, ' ', sizeof rec);
-  Assign(rec.FirstName, first);
-  Assign(rec.LastName, last);
-  Assign(rec.Title, title);
-  Assign(rec.Category, category);
-  for (std::size_t k = 0; k < tracks.size(); ++k) Assign(rec.Song[k], tracks[k]);
-  return rec;
+  return MakeRecord(first, last, title, category, tracks);
 }
 
 std::string Bytes(const std::vector<CdRecord>& records) {

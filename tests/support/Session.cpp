@@ -118,18 +118,6 @@ std::vector<std::string> Session::Files() const {
   return names;
 }
 
-CdRecord MakeRecord(const std::string& first, const std::string& last, const std::string& title,
-                    const std::string& category, const std::vector<std::string>& songs) {
-  CdRecord r;
-  std::memset(&r, ' ', sizeof r);
-  Assign(r.FirstName, first);
-  Assign(r.LastName, last);
-  Assign(r.Title, title);
-  Assign(r.Category, category);
-  for (std::size_t k = 0; k < songs.size() && k < 20; ++k) Assign(r.Song[k], songs[k]);
-  return r;
-}
-
 std::string RecordBytes(const CdRecord& rec) {
   return std::string(reinterpret_cast<const char*>(&rec), sizeof rec);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/Record.h"
+#include "support/Discs.h"
 #include "support/ScriptedConsole.h"
 
 namespace velm::test {
@@ -47,9 +48,6 @@ class Session {
   ScriptedConsole console;
 };
 
-// A record with its fields set (space-filled); songs from Song(1) on.
-CdRecord MakeRecord(const std::string& first, const std::string& last, const std::string& title,
-                    const std::string& category = "", const std::vector<std::string>& songs = {});
 std::string RecordBytes(const CdRecord& rec);
 
 }  // namespace velm::test
