@@ -48,20 +48,27 @@ double StartToWelcome(const Env& env, std::string* bytes = nullptr) {
   return ms;
 }
 
-void StartToWelcomeFrame(benchmark::State& state) {
+// Times a wait with the windows animated and again with VELM_ANIMATE=0, and
+// states the animated figure as a ratio to its floor of the same run.
+void TimeAgainstFloor(benchmark::State& state, double (*wait)(const Env&), double floorMs) {
   std::vector<double> animated, still;
   for (auto _ : state) {
-    const double ms = StartToWelcome({});
+    const double ms = wait({});
     state.SetIterationTime(ms / 1000);
     animated.push_back(ms);
-    still.push_back(StartToWelcome(kStill));
+    still.push_back(wait(kStill));
   }
   const double a = Median(animated), s = Median(still);
   state.counters["ms"] = a;
   state.counters["still_ms"] = s;
   state.counters["animation_ms"] = a - s;
-  state.counters["floor_ms"] = gShowFrameMs;
-  state.counters["x_floor"] = a / gShowFrameMs;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["x_floor"] = a / floorMs;
+}
+
+void StartToWelcomeFrame(benchmark::State& state) {
+  TimeAgainstFloor(
+      state, [](const Env& env) { return StartToWelcome(env); }, gShowFrameMs);
 }
 BENCHMARK(StartToWelcomeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -77,19 +84,7 @@ double WelcomeKeyToMenu(const Env& env) {
 }
 
 void WelcomeKeyToMainMenu(benchmark::State& state) {
-  std::vector<double> animated, still;
-  for (auto _ : state) {
-    const double ms = WelcomeKeyToMenu({});
-    state.SetIterationTime(ms / 1000);
-    animated.push_back(ms);
-    still.push_back(WelcomeKeyToMenu(kStill));
-  }
-  const double a = Median(animated), s = Median(still);
-  state.counters["ms"] = a;
-  state.counters["still_ms"] = s;
-  state.counters["animation_ms"] = a - s;
-  state.counters["floor_ms"] = gRoundTripMs;
-  state.counters["x_floor"] = a / gRoundTripMs;
+  TimeAgainstFloor(state, WelcomeKeyToMenu, gRoundTripMs);
 }
 BENCHMARK(WelcomeKeyToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,11 +14,11 @@
 #include "files/Export.h"
 #include "files/Import.h"
 #include "files/ImportSources.h"
+#include "platform/CatalogueLock.h"
 #include "platform/Catalogue.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/FileGuards.h"
-#include "platform/WriterLock.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 
@@ -118,15 +119,14 @@ std::vector<CdRecord> ReadRecords(const std::string& name) {
 // the old one's place in one rename: at every moment the old file or the new
 // one is there, whole.
 void WriteRecords(const std::string& name, const std::vector<CdRecord>& records) {
-  const std::string temp = DirectoryOf(name) + "IMPORT.~QN";
-  ReplacementFile copy(temp, CreateRecordFile(temp, kRecordLength));
+  ReplacementFile copy(name, "IMPORT.~QN", kRecordLength);
   constexpr std::size_t kBlock = 1024;
   for (std::size_t first = 0; first < records.size(); first += kBlock) {
     const std::size_t count = std::min(kBlock, records.size() - first);
     PutRecords(copy.Number(), static_cast<std::int32_t>(first + 1),
                static_cast<std::int32_t>(count), &records[first]);
   }
-  copy.Put(name);
+  copy.Put();
 }
 
 std::string Plural(int n, const char* one, const char* many) {
@@ -236,7 +236,7 @@ int Import(const Options& o, const std::string& catalogue, std::istream& in, std
   const std::string where = catalogue + "/" + o.dataFile;
   std::vector<std::string> problems = source.problems;
   std::vector<CdRecord> stored;
-  std::optional<WriterLock> lock;
+  CatalogueLock lock;
   std::error_code ec;
   const bool exists = fs::is_directory(catalogue, ec);
   try {
@@ -250,16 +250,14 @@ int Import(const Options& o, const std::string& catalogue, std::istream& in, std
     if (exists || !o.dryRun) {
       if (!o.dryRun) {
         // The one writer of the catalogue from here to the rename.
-        long holder = 0;
-        std::string why;
-        lock = WriterLock::Take(catalogue, holder, why);
-        if (!lock) {
-          if (holder > 0) {
-            err << "velm: this catalogue is in use by another Velmora (process " << holder << ")\n";
-          } else {
-            err << "velm: " << catalogue << ": the catalogue cannot be locked for writing (" << why
-                << "); nothing imported\n";
-          }
+        lock = CatalogueLock::Take(catalogue);
+        if (!lock.Held()) {
+          err << lock.Refusal() << "\n";
+          return 1;
+        }
+        if (!lock.Locked()) {
+          err << "velm: " << catalogue << ": the catalogue cannot be locked for writing ("
+              << std::strerror(lock.Error()) << "); nothing imported\n";
           return 1;
         }
       }

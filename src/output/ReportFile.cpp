@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/FileGuards.h"
 #include "platform/FixedText.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordBlocks.h"
@@ -125,8 +126,7 @@ void WriteReport(char programDrive, const std::string& programDir) {
   }
 
   // The half-written report goes away if anything fails before it is complete.
-  const std::string tempName = InDirectory(here, kReportTempName);
-  ReplacementFile temp(tempName, OpenTextOutput(tempName));
+  ReplacementFile temp(report, kReportTempName, 0);
   LineBlock lines(temp.Number());
   const std::int32_t count = RecordCountOf(data.Number());
   ReadRecordBlocks(data.Number(), 1, count,
@@ -136,7 +136,8 @@ void WriteReport(char programDrive, const std::string& programDir) {
                    });
   lines.Write();
   data.Close();
-  temp.Put(report);
+  temp.Put();
+  ActOnPendingSignal();
 }
 
 // Asks where the missing directory should come from; true for Y.

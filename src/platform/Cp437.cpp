@@ -56,7 +56,39 @@ constexpr std::pair<char32_t, std::uint8_t> kLookAlikes[] = {
     {U'\u2126', 234},  // ohm sign for omega
     {U'\u03D5', 237},  // phi symbol
     {U'\u2208', 238},  // element of, often shown for epsilon
+    {U'\u00F8', 237},  // o with a stroke: the PC draws 237 so, and Nordic users typed it
+    {U'\u00D8', 237},  // and its capital
+    {U'\u2205', 237},  // empty set
 };
+
+// The sides a box or line glyph of 179-218 joins: up, down, left, right.
+constexpr char kU = 1, kD = 2, kL = 4, kR = 8;
+constexpr char kBoxSides[218 - 179 + 1] = {
+    kU | kD,      kU | kD | kL,      kU | kD | kL,      kU | kD | kL,      kD | kL,
+    kD | kL,      kU | kD | kL,      kU | kD,           kD | kL,           kU | kL,
+    kU | kL,      kU | kL,           kD | kL,           kU | kR,           kU | kL | kR,
+    kD | kL | kR, kU | kD | kR,      kL | kR,           kU | kD | kL | kR, kU | kD | kR,
+    kU | kD | kR, kU | kR,           kD | kR,           kU | kL | kR,      kD | kL | kR,
+    kU | kD | kR, kL | kR,           kU | kD | kL | kR, kU | kL | kR,      kU | kL | kR,
+    kD | kL | kR, kD | kL | kR,      kU | kR,           kU | kR,           kD | kR,
+    kD | kR,      kU | kD | kL | kR, kU | kD | kL | kR, kU | kL,           kD | kR,
+};
+
+// ASCII stand-ins for 0-31, 127 and 128-255 (the boxes are worked out).
+constexpr char kLowStandIns[33] = " oo*****#o#oodd*><|!PS-|^v><L-^v";
+constexpr char kHighStandIns[] =
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>"  // 128-175
+    "................................................"  // 176-223: worked out
+    "aBGpSsutFOOd8oen=+><()/~o..vn2# ";                 // 224-255
+
+char BoxStandIn(std::uint8_t b) {
+  if (b >= 176 && b <= 178) return '#';
+  if (b >= 219) return '#';
+  char sides = kBoxSides[b - 179];
+  if (sides == (kU | kD)) return '|';
+  if (sides == (kL | kR)) return '-';
+  return '+';
+}
 
 struct ReverseTable {
   std::array<std::pair<char32_t, std::uint8_t>, 256 + std::size(kLookAlikes)> entries{};
@@ -76,6 +108,64 @@ const ReverseTable& Reverse() {
 }
 
 }  // namespace
+
+char LineDrawingOf(std::uint8_t byte) {
+  switch (byte) {
+    case 176:
+      return 'h';  // a board of squares
+    case 177:
+    case 178:
+      return 'a';  // the checker board
+    case 219:
+    case 220:
+    case 221:
+    case 222:
+    case 223:
+      return '0';  // the solid block
+    default:
+      break;
+  }
+  if (byte < 179 || byte > 218) return 0;
+  switch (kBoxSides[byte - 179]) {
+    case kU | kD:
+      return 'x';
+    case kL | kR:
+      return 'q';
+    case kU | kD | kL:
+      return 'u';
+    case kU | kD | kR:
+      return 't';
+    case kU | kL | kR:
+      return 'v';
+    case kD | kL | kR:
+      return 'w';
+    case kU | kD | kL | kR:
+      return 'n';
+    case kD | kL:
+      return 'k';
+    case kD | kR:
+      return 'l';
+    case kU | kL:
+      return 'j';
+    default:
+      return 'm';  // up and right
+  }
+}
+
+char AsciiStandIn(std::uint8_t byte) {
+  if (byte < 32) return kLowStandIns[byte];
+  if (byte < 127) return static_cast<char>(byte);
+  if (byte == 127) return '^';  // the house
+  if (byte >= 176 && byte <= 223) return BoxStandIn(byte);
+  return kHighStandIns[byte - 128];
+}
+
+std::string Cp437ToAscii(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) out += AsciiStandIn(static_cast<std::uint8_t>(c));
+  return out;
+}
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
   return kCp437[byte];

@@ -27,6 +27,20 @@ enum class Cp437Controls {
   kKeep,    // passed on unchanged (line ends and form feeds of a listing)
 };
 
+// For a terminal whose character set is not UTF-8: the letter of the
+// terminal's own line-drawing set (the VT100 one curses draws with its
+// alternate character set) that comes nearest to a box, line, shade or
+// block of code page 437 (176-223), or 0 for any other byte. Double lines
+// become single ones.
+char LineDrawingOf(std::uint8_t byte);
+
+// The plain-ASCII character that comes nearest to a code page 437 glyph
+// (é -> e, ╔ -> +, ½ -> %); ASCII stays itself.
+char AsciiStandIn(std::uint8_t byte);
+
+// Code page 437 text with each glyph as its ASCII stand-in.
+std::string Cp437ToAscii(std::string_view cp437);
+
 // Code page 437 text as UTF-8.
 std::string Cp437ToUtf8(std::string_view cp437, Cp437Controls controls = Cp437Controls::kGlyphs);
 

@@ -35,28 +35,21 @@ UniqueFd OpenFd(const char* path, int flags, unsigned mode) {
   return UniqueFd(fd);
 }
 
-int WriteAll(int fd, const void* data, std::size_t size, std::int64_t offset,
-             std::size_t* written) {
+int WriteAll(int fd, const void* data, std::size_t size, std::int64_t offset) {
   const char* p = static_cast<const char*>(data);
   std::size_t done = 0;
-  int err = 0;
   while (done < size) {
     const ssize_t n =
         offset >= 0 ? ::pwrite(fd, p + done, size - done, offset + static_cast<std::int64_t>(done))
                     : ::write(fd, p + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      err = errno;
-      break;
+      return errno;
     }
-    if (n == 0) {
-      err = ENOSPC;
-      break;
-    }
+    if (n == 0) return ENOSPC;
     done += static_cast<std::size_t>(n);
   }
-  if (written != nullptr) *written = done;
-  return err;
+  return 0;
 }
 
 }  // namespace velm

@@ -44,10 +44,8 @@ UniqueFd OpenFd(const char* path, int flags, unsigned mode = 0666);
 
 // Writes every byte, at `offset` or (offset < 0) at the file position,
 // retrying after a signal. Returns 0, or the errno of the refused write; a
-// write that takes nothing counts as a full disk (ENOSPC). `written`, when
-// given, receives how many bytes went out before the end.
-int WriteAll(int fd, const void* data, std::size_t size, std::int64_t offset = -1,
-             std::size_t* written = nullptr);
+// write that takes nothing counts as a full disk (ENOSPC).
+int WriteAll(int fd, const void* data, std::size_t size, std::int64_t offset = -1);
 inline int WriteAll(int fd, std::string_view bytes) {
   return WriteAll(fd, bytes.data(), bytes.size());
 }

@@ -102,6 +102,8 @@ void DeleteFile(const std::string& dosName, VELM_HERE);
 void RenameFile(const std::string& from, const std::string& to, VELM_HERE);
 // Puts a complete, flushed file in another's place in one step (rename over
 // it, then flushes the directory): at every moment one of the two is there.
+// Where `to` is a symbolic link, the file at its end is replaced and the link
+// stays (see CreateReplacement).
 void ReplaceFile(const std::string& from, const std::string& to, VELM_HERE);
 
 // --- record files by number ---------------------------------------------------
@@ -138,7 +140,39 @@ void FlushFile(int fileNumber, VELM_HERE);
 // less to wait for. A hint only: it never fails and is no write step.
 void StartFlush(int fileNumber);
 void CloseFile(int fileNumber, VELM_HERE);
-void CloseAllFiles();  // never fails
+// Never fails; a replacement not yet put in place is removed.
+void CloseAllFiles();
+// Cuts the file (or extends it with zero bytes) to `length` and flushes it.
+// Not a write step: it is how a failed append is taken back.
+void TruncateFile(int fileNumber, std::int64_t length, VELM_HERE);
+// Copies the bytes of one open file from `fromOffset` to its end to the same
+// offsets of another, whatever their record lengths, a block at a time (each
+// block one write step).
+void CopyFileContent(int from, int to, std::int64_t fromOffset = 0, VELM_HERE);
+
+// --- replacing a file ----------------------------------------------------------
+// A file is replaced by writing the whole new content into a new file beside
+// it, flushing that, and renaming it over the old one, so that at every moment
+// the old file or the new one is there, whole.
+//
+// CreateReplacement makes the new file, named `tempLeaf`, in the directory of
+// the file that `target` names: where `target` is a symbolic link, in the
+// directory of the link's final target, which is the file then replaced (the
+// link stays a link). Other hard links of a replaced file keep the old
+// content. It returns a file number, a record file of `recordLength` (1 to
+// 32767), or with 0 a text output file. A file of the temporary name left
+// from before is emptied. Fails with 76 when `target` is a dangling link or
+// its directory is missing.
+int CreateReplacement(const std::string& target, const std::string& tempLeaf, int recordLength,
+                      VELM_HERE);
+// Flushes and closes the new file and renames it over its target. A
+// read-only target is refused (70); the new file takes the old one's
+// permissions. On any failure the new file is removed; the number is free
+// either way.
+void PutReplacement(int fileNumber, VELM_HERE);
+// Closes and removes a replacement that is not to be put in place; nothing
+// when the number is not open. Never fails.
+void DropReplacement(int fileNumber);
 bool FileIsOpen(int fileNumber);
 
 // --- text files --------------------------------------------------------------
@@ -151,13 +185,15 @@ void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
 void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 
 // --- write steps ----------------------------------------------------------------
-// Every write (PutRecord, PutRecords, WriteLine, WriteBytes), flush (FlushFile, the
-// directory flush of ReplaceFile), rename (RenameFile, ReplaceFile) and create
-// (CreateRecordFile, OpenTextOutput, OpenRecordFile of a missing file,
+// Every write (PutRecord, PutRecords, WriteLine, WriteBytes, a block of
+// CopyFileContent, the printer's job), flush (FlushFile, the directory flush
+// of a replace), rename (RenameFile, a replace) and create (CreateRecordFile,
+// OpenTextOutput, CreateReplacement, OpenRecordFile of a missing file,
 // MakeDirectory) is one step, and passes the write-fault hook first (see
 // WriteFaultHook.h). A step the hook fails fails before anything is done, so
-// the file system is as it was before that step (the directory flush of
-// ReplaceFile comes after its rename). A call refused for its own reasons
-// asks the hook nothing.
+// the file system is as it was before that step (the directory flush of a
+// replace comes after its rename), except for a write the hook makes short:
+// half its bytes go out first. A call refused for its own reasons asks the
+// hook nothing.
 
 }  // namespace velm

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
@@ -126,6 +128,53 @@ Move ResolveMove(const std::string& from, const std::string& to, const Where& wh
 }
 
 }  // namespace
+
+bool IsDanglingLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0;
+}
+
+ReplaceTarget TargetOfReplace(const std::string& dosName, const Where& where,
+                              std::string_view operation) {
+  HostName name = ResolveOrFail(dosName, where, operation);
+  if (!name.parentFound) Fail(kPathNotFound, where, operation);
+  ReplaceTarget target{name.path, name.parent};
+  struct stat st;
+  if (::lstat(name.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // The end of the link (through any number of links); a link that leads
+    // nowhere is a place that is missing.
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.path.c_str(), nullptr),
+                                                     &std::free);
+    if (!real) Fail(kPathNotFound, where, operation);
+    target.path = real.get();
+    const std::size_t slash = target.path.rfind('/');
+    target.parent = slash == 0 ? "/" : target.path.substr(0, slash);
+  }
+  return target;
+}
+
+void ReplaceHost(const std::string& source, const ReplaceTarget& target, bool& renamed,
+                 const Where& where, std::string_view operation) {
+  struct stat old;
+  if (::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // Replacing a read-only file is deleting it, which is refused; the new
+    // file keeps the old one's permissions.
+    if ((old.st_mode & S_IWUSR) == 0) Fail(kPermissionDenied, where, operation);
+    ::chmod(source.c_str(), old.st_mode & 07777);
+  }
+  CountStep(WriteStep::kRename, where, "ReplaceFile rename");
+  if (::rename(source.c_str(), target.path.c_str()) != 0) {
+    Fail(ErrorNumberFromErrno(errno), where, "ReplaceFile rename");
+  }
+  renamed = true;
+  CountStep(WriteStep::kFlush, where, "ReplaceFile flush");
+  int err = FlushDirectory(target.parent);
+  const std::size_t slash = source.rfind('/');
+  const std::string sourceParent = slash == 0 ? "/" : source.substr(0, slash);
+  if (err == 0 && sourceParent != target.parent) err = FlushDirectory(sourceParent);
+  if (err != 0) Fail(ErrorNumberFromErrno(err), where, "ReplaceFile flush");
+}
+
 }  // namespace dos
 
 using namespace dos;
@@ -199,22 +248,10 @@ void RenameFile(const std::string& from, const std::string& to, Where where) {
 }
 
 void ReplaceFile(const std::string& from, const std::string& to, Where where) {
-  auto [source, target, st] = ResolveMove(from, to, where, "ReplaceFile");
-  struct stat old;
-  if (target.found && ::stat(target.path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    // Replacing a read-only file is deleting it, which is refused; the new
-    // file keeps the old one's permissions.
-    if ((old.st_mode & S_IWUSR) == 0) Fail(kPermissionDenied, where, "ReplaceFile");
-    ::chmod(source.path.c_str(), old.st_mode & 07777);
-  }
-  CountStep(WriteStep::kRename, where, "ReplaceFile rename");
-  if (::rename(source.path.c_str(), target.path.c_str()) != 0) {
-    FailErrno(errno, target, where, "ReplaceFile rename");
-  }
-  CountStep(WriteStep::kFlush, where, "ReplaceFile flush");
-  int err = FlushDirectory(target.parent);
-  if (err == 0 && source.parent != target.parent) err = FlushDirectory(source.parent);
-  if (err != 0) FailErrno(err, target, where, "ReplaceFile flush");
+  constexpr std::string_view kOp = "ReplaceFile";
+  auto [source, target, st] = ResolveMove(from, to, where, kOp);
+  bool renamed = false;
+  ReplaceHost(source.path, TargetOfReplace(to, where, kOp), renamed, where, kOp);
 }
 
 void MakeDirectory(const std::string& dosPath, Where where) {

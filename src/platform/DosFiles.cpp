@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/Descriptors.h"
 #include "platform/DosInternal.h"
@@ -27,6 +28,10 @@ struct OpenFile {
   bool canRead = false;
   bool canWrite = false;
   int recordLength = 0;
+  // A replacement (CreateReplacement): the host paths of the new file and
+  // of the file it is to replace.
+  std::optional<ReplaceTarget> replaces;
+  std::string tempPath;
 };
 
 std::array<std::optional<OpenFile>, kMaxFiles + 1>& Table() {
@@ -87,39 +92,65 @@ void RefuseDirectory(const UniqueFd& fd, const Where& where, std::string_view op
   }
 }
 
-// Makes a new or emptied file for writing (and reading, for a record file).
-int CreateFile(const std::string& dosName, Kind kind, int recordLength, const Where& where,
-               std::string_view operation) {
-  CheckRoom(where, operation);
-  HostName name = ResolveOrFail(dosName, where, operation);
+// Makes a new or emptied file at a host path for writing (and reading, for a
+// record file).
+// A refused open names the DOS name's error when there is one (53, 76).
+int CreateHost(const std::string& path, const HostName* name, Kind kind, int recordLength,
+               const Where& where, std::string_view operation) {
   struct stat st;
-  if (::stat(name.path.c_str(), &st) == 0) {
+  if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) Fail(kPathFileAccessError, where, operation);
     // A read-only file is not emptied behind its owner's back, even by root.
     if (S_ISREG(st.st_mode) && OwnerReadOnly(st.st_mode)) {
       Fail(kPermissionDenied, where, operation);
     }
-  } else if (!name.parentFound) {
-    Fail(kPathNotFound, where, operation);
   }
   CountStep(WriteStep::kCreate, where, operation);
   const int access = kind == Kind::kRecord ? O_RDWR : O_WRONLY;
-  UniqueFd fd = OpenFd(name.path.c_str(), access | O_CREAT | O_TRUNC);
-  if (fd.get() < 0) FailErrno(errno, name, where, operation);
-  return Enter(OpenFile{std::move(fd), kind, kind == Kind::kRecord, true, recordLength});
+  UniqueFd fd = OpenFd(path.c_str(), access | O_CREAT | O_TRUNC);
+  if (!fd.valid()) {
+    if (name != nullptr) FailErrno(errno, *name, where, operation);
+    Fail(ErrorNumberFromErrno(errno), where, operation);
+  }
+  return Enter(OpenFile{std::move(fd), kind, kind == Kind::kRecord, true, recordLength, {}, {}});
 }
 
+int CreateFile(const std::string& dosName, Kind kind, int recordLength, const Where& where,
+               std::string_view operation) {
+  CheckRoom(where, operation);
+  HostName name = ResolveOrFail(dosName, where, operation);
+  if (!name.parentFound || IsDanglingLink(name.path)) Fail(kPathNotFound, where, operation);
+  return CreateHost(name.path, &name, kind, recordLength, where, operation);
+}
+
+// Bytes copied at a time by CopyFileContent.
+constexpr std::size_t kCopyBlock = 512 * 669;
+
+WriteFaultHook* gFaultHook = nullptr;
+
 }  // namespace
 
-namespace {
-WriteFaultHook* gFaultHook = nullptr;
-}  // namespace
+StepFault AskFaultHook(WriteStep kind) {
+  return gFaultHook == nullptr ? StepFault{} : gFaultHook->BeforeStep(kind);
+}
 
 void CountStep(WriteStep kind, const Where& where, std::string_view operation) {
-  if (gFaultHook == nullptr) return;
-  if (int err = gFaultHook->BeforeStep(kind); err != 0) {
+  if (StepFault fault = AskFaultHook(kind); fault.error != 0) {
+    Fail(ErrorNumberFromErrno(fault.error), where, operation);
+  }
+}
+
+void WriteStepOrFail(int fd, const void* data, std::size_t size, std::int64_t offset,
+                     const Where& where, std::string_view operation) {
+  const StepFault fault = AskFaultHook(WriteStep::kWrite);
+  if (fault.error != 0 && !fault.shortWrite) {
+    Fail(ErrorNumberFromErrno(fault.error), where, operation);
+  }
+  const std::size_t part = fault.error != 0 ? size / 2 : size;
+  if (int err = WriteAll(fd, data, part, offset); err != 0) {
     Fail(ErrorNumberFromErrno(err), where, operation);
   }
+  if (fault.error != 0) Fail(ErrorNumberFromErrno(fault.error), where, operation);
 }
 
 }  // namespace dos
@@ -152,7 +183,8 @@ int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
   const bool exists = ::stat(name.path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) Fail(kPathFileAccessError, where, kOp);
   if (!exists) {
-    if (!name.parentFound) Fail(kPathNotFound, where, kOp);
+    // A link to nothing is not made into a file: the place it names is missing.
+    if (!name.parentFound || IsDanglingLink(name.path)) Fail(kPathNotFound, where, kOp);
     CountStep(WriteStep::kCreate, where, kOp);
   }
 
@@ -175,8 +207,8 @@ int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
       continue;
     }
     RefuseDirectory(fd, where, kOp);
-    return Enter(
-        OpenFile{std::move(fd), Kind::kRecord, attempt.canRead, attempt.canWrite, recordLength});
+    return Enter(OpenFile{
+        std::move(fd), Kind::kRecord, attempt.canRead, attempt.canWrite, recordLength, {}, {}});
   }
   FailErrno(firstError, name, where, kOp);
 }
@@ -222,10 +254,8 @@ void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* 
   std::int64_t offset = RecordOffset(file, n, where, kOp);
   if (count < 1) Fail(kIllegalFunctionCall, where, kOp);
   if (!file.canWrite) Fail(kPathFileAccessError, where, kOp);
-  CountStep(WriteStep::kWrite, where, kOp);
-  int err =
-      WriteAll(file.fd.get(), buffer, static_cast<std::size_t>(file.recordLength) * count, offset);
-  if (err != 0) Fail(ErrorNumberFromErrno(err), where, kOp);
+  WriteStepOrFail(file.fd.get(), buffer, static_cast<std::size_t>(file.recordLength) * count,
+                  offset, where, kOp);
 }
 
 std::int64_t FileLength(int fileNumber, Where where) {
@@ -260,7 +290,90 @@ void CloseFile(int fileNumber, Where where) {
 }
 
 void CloseAllFiles() {
-  for (auto& slot : Table()) slot.reset();
+  for (int number = 1; number <= kMaxFiles; ++number) {
+    if (Table()[number] && Table()[number]->replaces) {
+      DropReplacement(number);
+    } else {
+      Table()[number].reset();
+    }
+  }
+}
+
+void TruncateFile(int fileNumber, std::int64_t length, Where where) {
+  OpenFile& file = LookupAny(fileNumber, where, "TruncateFile");
+  int result;
+  do {
+    result = ::ftruncate(file.fd.get(), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) Fail(ErrorNumberFromErrno(errno), where, "TruncateFile");
+  if (::fsync(file.fd.get()) != 0 && errno != EINVAL) {
+    Fail(ErrorNumberFromErrno(errno), where, "TruncateFile");
+  }
+}
+
+void CopyFileContent(int from, int to, std::int64_t fromOffset, Where where) {
+  constexpr std::string_view kOp = "CopyFileContent";
+  OpenFile& source = LookupAny(from, where, kOp);
+  OpenFile& target = LookupAny(to, where, kOp);
+  if (!source.canRead || !target.canWrite) Fail(kPathFileAccessError, where, kOp);
+  std::vector<char> block(kCopyBlock);
+  for (std::int64_t offset = fromOffset;;) {
+    ssize_t got = ::pread(source.fd.get(), block.data(), block.size(), offset);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(ErrorNumberFromErrno(errno), where, kOp);
+    }
+    if (got == 0) return;
+    WriteStepOrFail(target.fd.get(), block.data(), static_cast<std::size_t>(got), offset, where,
+                    kOp);
+    offset += got;
+  }
+}
+
+int CreateReplacement(const std::string& target, const std::string& tempLeaf, int recordLength,
+                      Where where) {
+  constexpr std::string_view kOp = "CreateReplacement";
+  if (recordLength != 0) CheckRecordLength(recordLength, where, kOp);
+  CheckRoom(where, kOp);
+  ReplaceTarget goal = TargetOfReplace(target, where, kOp);
+  const std::string tempPath = JoinHost(goal.parent, {tempLeaf});
+  const Kind kind = recordLength == 0 ? Kind::kText : Kind::kRecord;
+  const int number = CreateHost(tempPath, nullptr, kind, recordLength, where, kOp);
+  Table()[number]->replaces = std::move(goal);
+  Table()[number]->tempPath = tempPath;
+  return number;
+}
+
+void PutReplacement(int fileNumber, Where where) {
+  constexpr std::string_view kOp = "PutReplacement";
+  OpenFile& entry = LookupAny(fileNumber, where, kOp);
+  if (!entry.replaces) Fail(kBadFileMode, where, kOp);
+  try {
+    FlushFile(fileNumber, where);
+  } catch (...) {
+    DropReplacement(fileNumber);
+    throw;
+  }
+  OpenFile file = std::move(entry);
+  Table()[fileNumber].reset();
+  // From here on the number is free; a failure takes the new file away.
+  bool renamed = false;
+  try {
+    int err = file.fd.Close();
+    if (err != 0 && err != EINTR) Fail(ErrorNumberFromErrno(err), where, "CloseFile");
+    ReplaceHost(file.tempPath, *file.replaces, renamed, where, kOp);
+  } catch (...) {
+    if (!renamed) ::unlink(file.tempPath.c_str());
+    throw;
+  }
+}
+
+void DropReplacement(int fileNumber) {
+  if (!FileIsOpen(fileNumber)) return;
+  OpenFile file = std::move(*Table()[fileNumber]);
+  Table()[fileNumber].reset();
+  file.fd.Close();
+  if (file.replaces) ::unlink(file.tempPath.c_str());
 }
 
 int OpenTextOutput(const std::string& dosName, Where where) {
@@ -269,18 +382,14 @@ int OpenTextOutput(const std::string& dosName, Where where) {
 
 void WriteLine(int fileNumber, const std::string& text, Where where) {
   OpenFile& file = Lookup(fileNumber, Kind::kText, where, "WriteLine");
-  CountStep(WriteStep::kWrite, where, "WriteLine");
   std::string line = text;
   line += "\r\n";
-  int err = WriteAll(file.fd.get(), line);
-  if (err != 0) Fail(ErrorNumberFromErrno(err), where, "WriteLine");
+  WriteStepOrFail(file.fd.get(), line.data(), line.size(), -1, where, "WriteLine");
 }
 
 void WriteBytes(int fileNumber, const std::string& bytes, Where where) {
   OpenFile& file = Lookup(fileNumber, Kind::kText, where, "WriteBytes");
-  CountStep(WriteStep::kWrite, where, "WriteBytes");
-  int err = WriteAll(file.fd.get(), bytes);
-  if (err != 0) Fail(ErrorNumberFromErrno(err), where, "WriteBytes");
+  WriteStepOrFail(file.fd.get(), bytes.data(), bytes.size(), -1, where, "WriteBytes");
 }
 
 }  // namespace velm

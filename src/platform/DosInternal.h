@@ -2,6 +2,8 @@
 // What the DOS services share between their files: the translation of a DOS
 // name into a host path, and the helpers that turn a refused call into a
 // RunTimeError. Not for use outside src/platform.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +43,35 @@ int NumberForErrno(int err, const HostName& name);
 [[noreturn]] void FailErrno(int err, const HostName& name, const Where& where,
                             std::string_view operation);
 
-// One write step: asks the write-fault hook, if one is installed, and fails
-// as it says.
+// True when the host path is a symbolic link that leads nowhere.
+bool IsDanglingLink(const std::string& path);
+
+// The file that a replacement goes over, on the host: the named file itself,
+// or, when the name is a symbolic link, the file at the end of the link, so
+// that the link stays a link and its target gets the new content.
+struct ReplaceTarget {
+  std::string path;    // the file to replace (need not exist yet)
+  std::string parent;  // its directory, where the new file is written
+};
+// Fails with 76 when the name is a dangling link or its directory is missing.
+ReplaceTarget TargetOfReplace(const std::string& dosName, const Where& where,
+                              std::string_view operation);
+// Renames the complete, closed file at `source` over the target in one step
+// and flushes the directory. A read-only target is refused (70); the new file
+// takes the old one's permissions. `renamed` is set once the rename is done.
+void ReplaceHost(const std::string& source, const ReplaceTarget& target, bool& renamed,
+                 const Where& where, std::string_view operation);
+
+// What the write-fault hook makes of a step (nothing, without a hook).
+StepFault AskFaultHook(WriteStep kind);
+// One step that is not a write: asks the write-fault hook, if one is
+// installed, and fails as it says.
 void CountStep(WriteStep kind, const Where& where, std::string_view operation);
+// One write step: the bytes at `offset` (or, for offset < 0, at the file
+// position) written whole, or as far as the write-fault hook lets them go
+// before it fails the step. A refused write fails with its own errno.
+void WriteStepOrFail(int fd, const void* data, std::size_t size, std::int64_t offset,
+                     const Where& where, std::string_view operation);
 
 // True when the host file's owner-write permission is clear: DOS read-only.
 bool OwnerReadOnly(unsigned mode);

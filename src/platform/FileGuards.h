@@ -6,7 +6,6 @@
 // The steps that can fail take the caller's location, so a failure names the
 // command that made it, not the guard.
 #include <string>
-#include <utility>
 
 #include "platform/Dos.h"
 
@@ -42,44 +41,32 @@ class OpenFileGuard {
   bool open_ = true;
 };
 
-// A new file beside its target, opened by its creator (CreateRecordFile for
-// a record file, OpenTextOutput for a text file):
-//   ReplacementFile copy(temp, CreateRecordFile(temp, kRecordLength));
+// The new content of a file, written beside it (see CreateReplacement):
+//   ReplacementFile copy(target, "TEMP.~QN", kRecordLength);  // 0: a text file
 // Put() flushes it, closes it and renames it over the target in one step;
-// until then the target is as it was, and a temporary file that was not put
-// in place is deleted.
+// until then the target is as it was, and a new file that was not put in
+// place is removed on every way out.
 class ReplacementFile {
  public:
-  ReplacementFile(std::string name, int fileNumber) : name_(std::move(name)), file_(fileNumber) {}
+  ReplacementFile(const std::string& target, const std::string& tempLeaf, int recordLength,
+                  VELM_HERE)
+      : number_(CreateReplacement(target, tempLeaf, recordLength, where)) {}
   ~ReplacementFile() {
-    if (placed_) return;
-    try {
-      file_.Close();
-    } catch (...) {
-      // The file number is free whatever the close said.
-    }
-    try {
-      if (FileExists(name_)) DeleteFile(name_);
-    } catch (...) {
-      // The failure that brought us here is the one to report.
-    }
+    if (!done_) DropReplacement(number_);
   }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  int Number() const { return file_.Number(); }
-  const std::string& Name() const { return name_; }
-  void Put(const std::string& target, VELM_HERE) {
-    FlushFile(file_.Number(), where);
-    file_.Close(where);
-    ReplaceFile(name_, target, where);
-    placed_ = true;
+  int Number() const { return number_; }
+  // Puts it in the target's place; a failure on the way removes it.
+  void Put(VELM_HERE) {
+    done_ = true;
+    PutReplacement(number_, where);
   }
 
  private:
-  std::string name_;
-  OpenFileGuard file_;
-  bool placed_ = false;
+  int number_;
+  bool done_ = false;
 };
 
 // The directory part of a DOS name, with its last backslash ("CDS\" for

@@ -65,16 +65,38 @@ class SigPipeHeld {
   sigset_t old_;
 };
 
-// Opening never waits and never creates: a printer that is not there is not
-// made up as an empty file.
+// A file that the first listing may make: it is not there, its directory is,
+// and it is no device. A device (anything under /dev) is never made up as an
+// empty file.
+bool MayCreate(const std::string& path) {
+  if (path.rfind("/dev/", 0) == 0) return false;
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st {};
+  if (slash + 1 >= path.size() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return false;
+  return ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// Opening never waits.
 UniqueFd OpenDevice(const std::string& path) {
   return OpenFd(path.c_str(), O_WRONLY | O_NONBLOCK | O_APPEND | O_NOCTTY);
+}
+
+// For the listing: the device, or the file made now when it may be. A name
+// that has turned up meanwhile (or a link to nowhere) is not followed.
+UniqueFd OpenOrCreate(const std::string& path) {
+  UniqueFd fd = OpenDevice(path);
+  if (fd.valid() || errno != ENOENT || !MayCreate(path)) return fd;
+  return OpenFd(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CREAT | O_EXCL, 0666);
 }
 
 int DeviceStatus(const std::string& path) {
   UniqueFd fd = OpenDevice(path);
   if (fd.valid()) return kPrinterReady;
-  switch (errno) {
+  int err = errno;
+  if (err == ENOENT && MayCreate(path)) return kPrinterReady;
+  switch (err) {
     case ENOENT:
     case ENXIO:  // a pipe nobody reads, a port without a printer
     case ENODEV:
@@ -94,20 +116,32 @@ int DeviceErrorNumber(int err, bool regularFile) {
 
 void SendToDevice(const std::string& path, const std::string& bytes,
                   const std::source_location& where) {
-  UniqueFd fd = OpenDevice(path);
+  UniqueFd fd = OpenOrCreate(path);
   if (!fd.valid()) Fail(kDeviceFault, where, "PrinterOpen");
   int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   struct stat st {};
   bool regularFile = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 
-  // The listing going out counts as one write step for the fault tests.
-  dos::CountStep(WriteStep::kWrite, where, "PrinterWrite");
+  // The listing going out is one write step for the fault tests; a short
+  // one sends the first half of the bytes.
+  const StepFault fault = dos::AskFaultHook(WriteStep::kWrite);
+  if (fault.error != 0 && !fault.shortWrite) {
+    Fail(ErrorNumberFromErrno(fault.error), where, "PrinterWrite");
+  }
   SigPipeHeld held;
-  if (int err = WriteAll(fd.get(), bytes); err != 0) {
+  const std::size_t part = fault.error != 0 ? bytes.size() / 2 : bytes.size();
+  int err = WriteAll(fd.get(), bytes.data(), part);
+  if (err == 0 && fault.error != 0) err = -fault.error;
+  if (err != 0) {
+    // A printer that is a plain file gets the whole listing or none of it.
+    if (regularFile && ::ftruncate(fd.get(), st.st_size) != 0) {
+      // What went out stays; the failure to report is the write's.
+    }
+    if (err < 0) Fail(ErrorNumberFromErrno(-err), where, "PrinterWrite");
     Fail(DeviceErrorNumber(err, regularFile), where, "PrinterWrite");
   }
-  int err = fd.Close();
+  err = fd.Close();
   if (err != 0 && err != EINTR) Fail(DeviceErrorNumber(err, regularFile), where, "PrinterClose");
 }
 

@@ -26,12 +26,23 @@ CellLook LookOf(std::uint8_t attr, ColorDepth depth) {
   int fg = attr & 0x0F;
   int bg = (attr >> 4) & 0x07;
   look.blink = (attr & 0x80) != 0;
+  look.colors = attr & 0x7F;
   if (depth == ColorDepth::kNone) {
     look.fg = 7;
     look.bg = 0;
     look.bold = (fg & 8) != 0;
     look.reverse = bg != 0 && Brightness(bg) > Brightness(fg);
     look.hidden = fg == bg;
+    return look;
+  }
+  if (depth == ColorDepth::kPalette) {
+    look.fg = kPcPalette256[fg];
+    look.bg = kPcPalette256[bg];
+    return look;
+  }
+  if (depth == ColorDepth::kDirect) {
+    look.fg = kPcRgb[fg];
+    look.bg = kPcRgb[bg];
     return look;
   }
   look.fg = PcToAnsiColor(fg);

@@ -16,13 +16,25 @@ enum class ColorDepth {
   kNone,     // monochrome terminal, or NO_COLOR set
   kEight,    // ANSI 0-7; bright foregrounds in bold
   kSixteen,  // ANSI 0-15
+  kPalette,  // 256 colours: the PC colours as fixed entries of the palette
+  kDirect,   // direct colour: the PC colours as their red, green and blue
 };
 
-// How one attribute byte looks on the terminal: ANSI colour numbers (unused
-// when there are no colours) and the video attributes.
+// The palette entries of a 256-colour terminal nearest to the PC colours
+// (0-15), and the PC's own colours as 0xRRGGBB.
+constexpr int kPcPalette256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                   240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// How one attribute byte looks on the terminal: the terminal's colour numbers
+// (ANSI 0-15, palette entries or 0xRRGGBB as the depth has it; unused when
+// there are no colours) and the video attributes.
 struct CellLook {
   int fg = 7;
   int bg = 0;
+  int colors = 0x07;  // the PC foreground + 16 * background: one per colour pair
   bool bold = false;
   bool blink = false;
   bool reverse = false;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/Errors.h"
+
 namespace velm {
 namespace {
 
@@ -68,6 +70,10 @@ void InstallSignalHandlers() {
 
 int PendingSignal() {
   return gPending;
+}
+
+void ActOnPendingSignal() {
+  if (int sig = gPending) throw ProgramEnd{128 + sig};
 }
 
 void ClearPendingSignal() {

@@ -15,6 +15,12 @@ void InstallSignalHandlers();
 // The first terminating signal caught, or 0 when none has been.
 int PendingSignal();
 
+// Ends the program in order (ProgramEnd, 128 + the signal) when a
+// terminating signal has been caught. Called where a file being written has
+// just become whole, so that a signal that came during the write is acted on
+// at once, and at the end of the run, so that it never ends with 0.
+void ActOnPendingSignal();
+
 // Forgets a caught signal (for tests and for a caller that has dealt with it).
 void ClearPendingSignal();
 

@@ -1,5 +1,6 @@
 #include "platform/TerminalConsole.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -50,6 +51,7 @@ struct TerminalConsole::State {
 
   void Enter();
   void Leave();
+  void Suspend();
   void Resized(bool cursesKnows);
   bool FollowKernelSize();
   void ReadAvailable();
@@ -61,7 +63,7 @@ void TerminalConsole::State::Enter() {
   if (screen == nullptr) {
     // Before curses starts, so its own handlers for these stay out of the way.
     InstallSignalHandlers();
-    UseUtf8CharacterType();
+    bool utf8 = LocaleIsUtf8();
     std::fflush(stdout);
     auto refuse = [] {
       const char* term = std::getenv("TERM");
@@ -81,8 +83,8 @@ void TerminalConsole::State::Enter() {
     screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) refuse();
     set_term(screen);
-    input.Start();
-    output.Start(!NoColorRequested());
+    input.Start(MouseWanted());
+    output.Start(!NoColorRequested(), !TerminalPaletteRequested(), utf8);
   } else {
     // The size may have changed while the terminal was away.
     FollowKernelSize();
@@ -94,8 +96,9 @@ void TerminalConsole::State::Enter() {
   mode = Mode::kActive;
   TakeResizeNotice();
   // A full repaint: after endwin the next refresh also restores the
-  // program's terminal modes.
+  // program's terminal modes; ours follow.
   output.Repaint();
+  WriteAll(STDOUT_FILENO, input.ModesOn());
 }
 
 void TerminalConsole::State::Leave() {
@@ -109,8 +112,18 @@ void TerminalConsole::State::Leave() {
   sigemptyset(&plain.sa_mask);
   if (!stopHeld) sigaction(SIGTSTP, &plain, &stopCurses);
   stopHeld = true;
+  WriteAll(STDOUT_FILENO, input.ModesOff());
   endwin();
   mode = Mode::kGivenBack;
+}
+
+// Ctrl+Z: the terminal goes back to the user and the program stops, as any
+// other would; when it is continued it takes the terminal again and draws
+// the whole screen.
+void TerminalConsole::State::Suspend() {
+  Leave();
+  kill(0, SIGTSTP);
+  Enter();
 }
 
 bool TerminalConsole::State::FollowKernelSize() {
@@ -129,13 +142,19 @@ void TerminalConsole::State::Resized(bool cursesKnows) {
 
 void TerminalConsole::State::ReadAvailable() {
   if (mode != Mode::kActive) return;
-  if (input.ReadAvailable()) Resized(true);
+  // While the too-small notice stands the user cannot see what a key would
+  // do: the keys are thrown away, with a beep, as the field editor throws
+  // away keys typed ahead after a refusal. Held until the size is back they
+  // would act all at once on a screen the user has not seen.
+  TerminalInput::Notes notes = input.ReadAvailable(LINES, !TerminalFits({LINES, COLS}));
+  if (notes.thrownAway > 0) beep();
+  if (notes.resized) Resized(true);
+  if (notes.redraw) output.Repaint();
+  if (notes.suspend) Suspend();
 }
 
 void TerminalConsole::State::CheckEnd() {
   CheckSignal();
-  // Ctrl+C in raw mode is a key, not a signal; it ends the program the same way.
-  if (input.Interrupted()) EndBySignal(SIGINT);
   if (SignalHandlersInstalled() && TakeResizeNotice()) Resized(false);
 }
 
@@ -150,7 +169,10 @@ TerminalConsole::~TerminalConsole() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   if (s.screen != nullptr) sigaction(SIGTSTP, &ignore, nullptr);
-  if (s.mode == Mode::kActive) endwin();
+  if (s.mode == Mode::kActive) {
+    WriteAll(STDOUT_FILENO, s.input.ModesOff());
+    endwin();
+  }
   if (s.screen != nullptr) {
     delscreen(s.screen);
     sigaction(SIGTSTP, &s.stopBefore, nullptr);
@@ -256,7 +278,7 @@ void TerminalConsole::GiveBack() {
 
 void TerminalConsole::EchoText(const std::string& cp437) {
   State& s = *state_;
-  std::string utf8 = Cp437ToUtf8(cp437);
+  std::string utf8 = LocaleIsUtf8() ? Cp437ToUtf8(cp437) : Cp437ToAscii(cp437);
   // While curses holds the terminal the text would be drawn over; it is kept
   // for the moment the terminal is given back.
   if (s.mode == Mode::kActive) {

@@ -34,36 +34,80 @@ double MonotonicNow() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-void TerminalInput::Start() {
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+// How long an Esc waits for the rest of a key sequence: 25 ms on a local
+// terminal, 100 ms over SSH, where a sequence may arrive split; ESCDELAY,
+// which curses reads itself, chooses otherwise.
+int EscDelayMilliseconds() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] != '\0';
+  };
+  return set("SSH_CONNECTION") || set("SSH_TTY") ? 100 : 25;
+}
+
+void TerminalInput::Start(bool mouse) {
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(EscDelayMilliseconds());
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  meta(stdscr, TRUE);
+  // No meta mode: an 8-bit Alt would turn Alt+1 into a character of its own;
+  // without it the terminal sends Esc and the digit. Characters beyond ASCII
+  // still arrive whole, as the locale encodes them.
+  mouse_ = mouse;
+  if (mouse_) {
+    // Presses, not clicks: curses would wait to see whether a release follows.
+    mouseinterval(0);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+  }
 }
 
-bool TerminalInput::ReadAvailable() {
+std::string_view TerminalInput::ModesOn() const {
+  return mouse_ ? "\x1b[?2004h\x1b[?1000h\x1b[?1006h" : "\x1b[?2004h";
+}
+
+std::string_view TerminalInput::ModesOff() const {
+  return mouse_ ? "\x1b[?2004l\x1b[?1006l\x1b[?1000l" : "\x1b[?2004l";
+}
+
+TerminalInput::Notes TerminalInput::ReadAvailable(int terminalRows, bool throwAway) {
+  Notes notes;
   std::vector<RawInput> batch;
   wint_t wc = 0;
   int r;
   // Everything that has arrived, in one batch: Esc followed at once by 1, 2
   // or 0 is one key (Alt+1, Alt+2, Alt+0), a lone Esc is another.
   while (batch.size() < 4096 && (r = wget_wch(stdscr, &wc)) != ERR) {
-    if (r == KEY_CODE_YES) {
+    if (r == KEY_CODE_YES && static_cast<int>(wc) == KEY_MOUSE) {
+      MEVENT event{};
+      if (getmouse(&event) != OK) continue;
+      if (event.bstate & BUTTON1_PRESSED) {
+        batch.push_back(RawInput::Mouse(MouseAction::kClick, event.x, event.y));
+      } else if (event.bstate & BUTTON4_PRESSED) {
+        batch.push_back(RawInput::Mouse(MouseAction::kWheelUp, event.x, event.y));
+      } else if (event.bstate & BUTTON5_PRESSED) {
+        batch.push_back(RawInput::Mouse(MouseAction::kWheelDown, event.x, event.y));
+      }
+    } else if (r == KEY_CODE_YES) {
       const char* name = keyname(static_cast<int>(wc));
       batch.push_back(RawInput::Key(name ? name : ""));
     } else {
       batch.push_back(RawInput::Char(static_cast<char32_t>(wc)));
     }
   }
-  if (batch.empty()) return false;
-  DecodedInput in = DecodeInput(batch);
-  if (in.interrupted) interrupted_ = true;
-  for (std::string& k : in.keys) keys_.push_back(std::move(k));
-  return in.resized;
+  if (batch.empty()) return notes;
+  DecodedInput in = decoder_.Decode(batch, terminalRows);
+  notes.resized = in.resized;
+  notes.redraw = in.redraw;
+  notes.suspend = in.suspend;
+  if (throwAway) {
+    notes.thrownAway = static_cast<int>(in.keys.size());
+  } else {
+    for (std::string& k : in.keys) keys_.push_back(std::move(k));
+  }
+  return notes;
 }
 
 std::string TerminalInput::TakeKey() {

@@ -5,6 +5,9 @@
 // comes or the time is up.
 #include <deque>
 #include <string>
+#include <string_view>
+
+#include "platform/TerminalKeys.h"
 
 namespace velm {
 
@@ -13,19 +16,30 @@ double MonotonicNow();
 
 class TerminalInput {
  public:
-  // Sets the keyboard modes of the curses screen that has just started.
-  void Start();
+  // Sets the keyboard modes of the curses screen that has just started, and
+  // asks curses for the mouse unless `mouse` is false.
+  void Start(bool mouse);
 
-  // Reads everything curses has and decodes it. True when the terminal
-  // reported a change of its size among it.
-  bool ReadAvailable();
+  // What the terminal is asked, in its own sequences, each time the program
+  // takes it (bracketed paste; SGR mouse reports) and gives it back.
+  std::string_view ModesOn() const;
+  std::string_view ModesOff() const;
+
+  struct Notes {
+    bool resized = false;  // the terminal reported a change of its size
+    bool redraw = false;   // Ctrl+L
+    bool suspend = false;  // Ctrl+Z
+    int thrownAway = 0;    // keys not kept (see ReadAvailable)
+  };
+  // Reads everything curses has and decodes it, for a terminal of so many
+  // rows. With `throwAway` (while the screen cannot be seen) the keys are
+  // not kept, only counted.
+  Notes ReadAvailable(int terminalRows, bool throwAway);
 
   bool HasKey() const { return !keys_.empty(); }
   // The next decoded key; HasKey must be true.
   std::string TakeKey();
 
-  // Ctrl+C was typed.
-  bool Interrupted() const { return interrupted_; }
   // The terminal has gone away (hung up, or its input has ended).
   bool HungUp() const { return hungUp_; }
 
@@ -34,8 +48,9 @@ class TerminalInput {
   void Wait(bool terminal, double timeoutSeconds);
 
  private:
+  KeyDecoder decoder_;
   std::deque<std::string> keys_;
-  bool interrupted_ = false;
+  bool mouse_ = false;
   bool hungUp_ = false;
 };
 

@@ -10,18 +10,33 @@
 
 namespace velm {
 
-void TerminalOutput::Start(bool colors) {
+void TerminalOutput::Start(bool colors, bool pcPalette, bool utf8) {
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   depth_ = ColorDepth::kNone;
   if (colors && has_colors() && start_color() == OK && COLORS >= 8) {
     depth_ = COLORS >= 16 ? ColorDepth::kSixteen : ColorDepth::kEight;
+    // A terminal that offers more than sixteen colours gets the PC's own, so
+    // that the screens look as they were made whatever the terminal's theme.
+    if (pcPalette && COLORS >= 0x1000000) {
+      depth_ = ColorDepth::kDirect;
+    } else if (pcPalette && COLORS >= 256) {
+      depth_ = ColorDepth::kPalette;
+    }
   }
   for (int b = 0; b < 256; ++b) {
-    auto ch = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    // A glyph the terminal's character set cannot show in one cell would
-    // shift the rest of the row.
-    glyphs_[b] = wcwidth(ch) == 1 ? ch : L'?';
+    auto byte = static_cast<std::uint8_t>(b);
+    Glyph& g = glyphs_[b];
+    if (utf8) {
+      auto ch = static_cast<wchar_t>(Cp437ToUnicode(byte));
+      // A glyph the terminal's character set cannot show in one cell would
+      // shift the rest of the row.
+      g.ch = wcwidth(ch) == 1 ? ch : L'?';
+    } else if (char line = LineDrawingOf(byte)) {
+      g = {static_cast<wchar_t>(line), true};
+    } else {
+      g.ch = static_cast<wchar_t>(AsciiStandIn(byte));
+    }
   }
 }
 
@@ -30,13 +45,13 @@ void TerminalOutput::Keep(const ScreenMemory& screen) {
   haveLast_ = true;
 }
 
-short TerminalOutput::PairFor(int fg, int bg) {
-  short& p = pairs_[fg * 8 + bg];
+short TerminalOutput::PairFor(const CellLook& look) {
+  short& p = pairs_[look.colors & 0x7F];
   if (p == 0) {
     // Pair 0 is the terminal's own colours; should the pairs run out, the
-    // remaining combinations show in those.
-    if (nextPair_ >= COLOR_PAIRS) return 0;
-    init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg));
+    // remaining combinations show in those. Direct colours need the pairs
+    // that take any colour number.
+    if (nextPair_ >= COLOR_PAIRS || init_extended_pair(nextPair_, look.fg, look.bg) != OK) return 0;
     p = nextPair_++;
   }
   return p;
@@ -48,9 +63,18 @@ void TerminalOutput::DrawCell(const CellWrite& cell) {
   if (look.bold) a |= A_BOLD;
   if (look.blink) a |= A_BLINK;
   if (look.reverse) a |= A_REVERSE;
-  short pair = depth_ == ColorDepth::kNone ? 0 : PairFor(look.fg, look.bg);
-  wchar_t text[2] = {look.hidden ? L' ' : glyphs_[cell.ch], L'\0'};
+  short pair = depth_ == ColorDepth::kNone ? 0 : PairFor(look);
+  const Glyph& g = look.hidden ? glyphs_[' '] : glyphs_[cell.ch];
+  wchar_t text[CCHARW_MAX + 1] = {g.ch, L'\0'};
   cchar_t c;
+  if (g.lineDrawing) {
+    // curses' own cell for the line-drawing letter carries what this
+    // terminal needs for it (its alternate character set).
+    attr_t acsAttrs = A_NORMAL;
+    short acsPair = 0;
+    getcchar(NCURSES_WACS(static_cast<unsigned char>(g.ch)), text, &acsAttrs, &acsPair, nullptr);
+    a |= acsAttrs & ~A_COLOR;
+  }
   setcchar(&c, text, a, pair, nullptr);
   // The last cell of the bottom row reports an error (the cursor cannot move
   // on) but is drawn.

@@ -14,8 +14,10 @@ namespace velm {
 class TerminalOutput {
  public:
   // Sets up the colours and glyphs of the curses screen that has just
-  // started; `colors` false keeps the terminal monochrome (NO_COLOR).
-  void Start(bool colors);
+  // started. `colors` false keeps the terminal monochrome (NO_COLOR);
+  // `pcPalette` false keeps the terminal's own sixteen colours where it has
+  // more; `utf8` false draws with the terminal's line-drawing set and ASCII.
+  void Start(bool colors, bool pcPalette, bool utf8);
   ColorDepth Depth() const { return depth_; }
 
   // Keeps the screen the program shows; Draw sends it.
@@ -31,7 +33,7 @@ class TerminalOutput {
 
  private:
   void DrawCell(const CellWrite& cell);
-  short PairFor(int fg, int bg);
+  short PairFor(const CellLook& look);
   void ShowNotice();
   void SetCursor(int want);
 
@@ -41,8 +43,12 @@ class TerminalOutput {
   ShownScreen shown_;
   int cursorShown_ = -1;  // curs_set state: -1 unknown
 
-  std::array<wchar_t, 256> glyphs_{};
-  std::array<short, 16 * 8> pairs_{};  // (fg, bg) -> colour pair; 0: none yet
+  struct Glyph {
+    wchar_t ch = L' ';
+    bool lineDrawing = false;  // a letter of the terminal's line-drawing set
+  };
+  std::array<Glyph, 256> glyphs_{};
+  std::array<short, 128> pairs_{};  // PC colours (CellLook::colors) -> pair; 0: none yet
   short nextPair_ = 1;
 };
 

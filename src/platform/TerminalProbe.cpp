@@ -16,6 +16,16 @@ bool NoColorRequested() {
   return v != nullptr && v[0] != '\0';
 }
 
+bool TerminalPaletteRequested() {
+  const char* v = std::getenv("VELM_COLORS");
+  return v != nullptr && std::strcmp(v, "terminal") == 0;
+}
+
+bool MouseWanted() {
+  const char* v = std::getenv("VELM_MOUSE");
+  return v == nullptr || std::strcmp(v, "0") != 0;
+}
+
 std::optional<TerminalSize> KernelTerminalSize(int fd) {
   struct winsize ws {};
   if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return std::nullopt;
@@ -38,9 +48,9 @@ std::string_view LineEnd() {
   return "\r\n";
 }
 
-void UseUtf8CharacterType() {
+bool LocaleIsUtf8() {
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 }  // namespace velm

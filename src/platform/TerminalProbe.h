@@ -13,6 +13,14 @@ namespace velm {
 // True when NO_COLOR is set to something.
 bool NoColorRequested();
 
+// True when VELM_COLORS is "terminal": the terminal's own sixteen colours,
+// as the user has tuned them, instead of the PC palette.
+bool TerminalPaletteRequested();
+
+// False when VELM_MOUSE is "0": no mouse reports, so the terminal's own
+// text selection works as without the program.
+bool MouseWanted();
+
 // The number of colours the terminal description gives, without entering
 // curses mode; 0 for an unknown terminal.
 int TerminfoColors();
@@ -31,9 +39,9 @@ TerminalSize TerminalSizeFromEnvironment();
 // into a new line by themselves; one that does not needs "\r\n".
 std::string_view LineEnd();
 
-// Takes the locale's character type for the glyphs, a UTF-8 one when the
-// locale's own is not. Only LC_CTYPE changes, so numbers are still written
-// the way the program expects.
-void UseUtf8CharacterType();
+// Takes the locale's character type and tells whether it is UTF-8: only
+// then are the glyphs sent as Unicode. Only LC_CTYPE changes, so numbers
+// are still written the way the program expects.
+bool LocaleIsUtf8();
 
 }  // namespace velm

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/FileGuards.h"
 #include "platform/FixedText.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
@@ -72,13 +73,13 @@ void BackupDataFile() {
        .beep = false});
 
   OpenFileGuard source(OpenDataFile(DataFileName(), kRecordLength));
-  const std::string tempName = DirectoryOf(backup) + kBackupTempName;
-  ReplacementFile copy(tempName, CreateRecordFile(tempName, kRecordLength));
+  ReplacementFile copy(backup, kBackupTempName, kRecordLength);
   // Record for record, a block at a time; Rec ends on the last record copied.
   CopyRecords(source.Number(), 1, RecordCountOf(source.Number()), copy.Number(), 1);
   source.Close();
-  copy.Put(backup);
+  copy.Put();
   SetAttributes(DataFileName(), kAttrArchive);
+  ActOnPendingSignal();
 }
 
 }  // namespace velm

@@ -2,6 +2,7 @@
 
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/PickList.h"
@@ -21,11 +22,9 @@ constexpr const char* kTempFile = "TEMP.~QN";
 // Writes every record but `skip` into a new file and puts it in the data
 // file's place in one step.
 void RewriteWithout(OpenFileGuard& data, std::int32_t skip) {
-  const std::string dataName = DataFileName();
-  const std::string tempName = DeleteTempName(dataName);
   // The half-written copy goes away on every way out before it has taken the
   // data file's place; the data file itself is never touched until then.
-  ReplacementFile temp(tempName, CreateRecordFile(tempName, kRecordLength));
+  ReplacementFile temp(DataFileName(), kTempFile, kRecordLength);
   ShowAlert({.role = Role::Panel,
              .window = {11, 13, 20, 60, FrameStyle::Double, Opening::Draw},
              .lines = {{12, "Deleting Record"}},
@@ -34,14 +33,11 @@ void RewriteWithout(OpenFileGuard& data, std::int32_t skip) {
   CopyRecords(data.Number(), 1, skip - 1, temp.Number(), 1);
   CopyRecords(data.Number(), skip + 1, count, temp.Number(), skip);
   data.Close();
-  temp.Put(dataName);
+  temp.Put();
+  ActOnPendingSignal();
 }
 
 }  // namespace
-
-std::string DeleteTempName(const std::string& dataFileName) {
-  return DirectoryOf(dataFileName) + kTempFile;
-}
 
 void ListCommand() {
   ClearRecord();

@@ -9,6 +9,13 @@
 
 namespace velm {
 
+namespace {
+
+// The data file with a record overwritten, beside it until it takes its place.
+constexpr const char* kSaveTempName = "SAVETEMP.~QN";
+
+}  // namespace
+
 int OpenDataFile(const std::string& fileName, int recordLength) {
   return OpenRecordFile(fileName, recordLength);
 }
@@ -22,6 +29,28 @@ std::int32_t RecordCount(std::int64_t lengthInBytes) {
 
 std::int32_t RecordCountOf(int fileNumber) {
   return RecordCount(FileLength(fileNumber));
+}
+
+void SaveRecord(int fileNumber, std::int32_t n) {
+  const std::int64_t length = FileLength(fileNumber);
+  if (static_cast<std::int64_t>(n - 1) * kRecordLength >= length) {
+    try {
+      PutRecord(fileNumber, n, &Rec);
+      FlushFile(fileNumber);
+    } catch (...) {
+      try {
+        TruncateFile(fileNumber, length);
+      } catch (...) {
+        // The failure that brought us here is the one to report.
+      }
+      throw;
+    }
+    return;
+  }
+  ReplacementFile copy(DataFileName(), kSaveTempName, kRecordLength);
+  CopyFileContent(fileNumber, copy.Number());
+  PutRecord(copy.Number(), n, &Rec);
+  copy.Put();
 }
 
 std::string DataFileName() {

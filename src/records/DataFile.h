@@ -24,6 +24,14 @@ void ClearRecord();
 // 1 when Rec and Rec2 differ anywhere (all 669 bytes, case counts).
 std::int16_t RecordsDiffer();
 
+// Writes Rec as record n of the open data file and flushes it, all or
+// nothing: a record after the end of the file is appended and, on a failure,
+// cut off again; one that overwrites stored bytes (an edit, a duplicate
+// overwritten, an append over a short fragment) goes into a copy of the file
+// that is renamed over it. After a failure the file is byte for byte as it
+// was, and the failure goes on to the caller.
+void SaveRecord(int fileNumber, std::int32_t n);
+
 // 1 when the data file has any content; 0 after telling the user it has
 // none and deleting it.
 std::int16_t CheckEmpty();

@@ -1,5 +1,7 @@
 #include "records/PickList.h"
 
+#include <algorithm>
+
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
 #include "platform/Video.h"
@@ -148,9 +150,16 @@ std::int32_t PickRecord() {
   CenterText(21, help);
   PickPosition pos;
   std::int32_t result = 0;
+  // A click on a disc's line chooses it; the wheel moves as Up and Down do.
+  MouseKeys mouse;
   while (true) {
     DrawPage(data.Number(), pos, count);
-    const std::string key = UpCaseKey(GetKey());
+    const std::string key = WheelAsArrow(UpCaseKey(GetKey()));
+    const int shown = static_cast<int>(std::min<std::int32_t>(kPageLines, count - pos.top + 1));
+    if (int line = ClickedItem(key, 6, shown, 8, 8 + kLineWidth - 1)) {
+      result = pos.top + line - 1;
+      break;
+    }
     if (key == std::string(1, kEnter)) {
       result = pos.top + pos.cursor;
       break;

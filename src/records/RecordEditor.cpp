@@ -4,6 +4,7 @@
 
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordForm.h"
@@ -16,17 +17,13 @@ namespace velm {
 
 namespace {
 
-const std::string& AllowedCharacters() {
-  static const std::string allowed = CharacterRange(32, 126);
-  return allowed;
-}
-
 template <std::size_t N>
 FieldResult EditInPlace(char (&field)[N], const FormPlace& place) {
   // The editor works on the exact stored bytes; the result keeps the text
   // apart from the ending key, so a stored byte is never taken for a key.
-  FieldResult r =
-      EditFieldText(Text(field), place.row, place.col, place.width, AllowedCharacters());
+  // A line end in a paste moves on to the next field.
+  FieldResult r = EditFieldText(Text(field), place.row, place.col, place.width, TextCharacters(),
+                                PasteLines::kNextField);
   // F5 moves on like Enter; its code never becomes part of the text.
   Assign(field, r.text);
   return r;
@@ -81,9 +78,9 @@ void SaveIfWanted(int file, std::int32_t& recordNumber) {
   if (!overwrite) return;
   DataChanged = 1;
   if (recordNumber == 0) recordNumber = RecordCountOf(file) + 1;
-  PutRecord(file, recordNumber, &Rec);
-  // The disc is on the disk before the editor reports back.
-  FlushFile(file);
+  // The disc is on the disk, whole, before the editor reports back.
+  SaveRecord(file, recordNumber);
+  ActOnPendingSignal();
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
 #include "records/Settings.h"
 
 #include "platform/Dos.h"
+#include "platform/FileGuards.h"
+#include "platform/Signals.h"
 #include "records/DataFile.h"
 
 namespace velm {
+
+namespace {
+
+// The new settings file, beside the old one until it takes its place.
+constexpr const char* kSettingsTempName = "CFGTEMP.~QN";
+
+}  // namespace
 
 int OpenSettings() {
   return OpenDataFile(kSettingsFile, 1);
@@ -15,9 +24,12 @@ std::uint8_t ReadSetting(int fileNumber, int record) {
   return value;
 }
 
-void WriteSetting(int fileNumber, int record, std::uint8_t value) {
-  PutRecord(fileNumber, record, &value);
-  FlushFile(fileNumber);
+void WriteSettings(int fileNumber, int record, const std::uint8_t* values, int count) {
+  ReplacementFile copy(kSettingsFile, kSettingsTempName, 1);
+  CopyFileContent(fileNumber, copy.Number());
+  PutRecords(copy.Number(), record, count, values);
+  copy.Put();
+  ActOnPendingSignal();
 }
 
 }  // namespace velm

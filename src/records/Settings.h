@@ -17,7 +17,9 @@ constexpr int kSearchFlagsRecord = 3;
 int OpenSettings();
 // One record of an open settings file.
 std::uint8_t ReadSetting(int fileNumber, int record);
-// Writes one record and flushes it to the disk.
-void WriteSetting(int fileNumber, int record, std::uint8_t value);
+// Writes `count` records from `record` on, all or nothing: the settings file
+// is replaced by a copy of the open one (fileNumber) holding the new values,
+// so a failure leaves it byte for byte as it was.
+void WriteSettings(int fileNumber, int record, const std::uint8_t* values, int count);
 
 }  // namespace velm

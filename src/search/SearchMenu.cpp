@@ -100,7 +100,8 @@ void SearchSetup() {
       if (++line > 5) line = 1;
     } else if (key == std::string(1, kEnter)) {
       // Bits 5 to 7 go back to the file as they came from it.
-      WriteSetting(settings.Number(), kSearchFlagsRecord, SearchFlags);
+      const std::uint8_t flags = SearchFlags;
+      WriteSettings(settings.Number(), kSearchFlagsRecord, &flags, 1);
       break;
     } else if (key == std::string(1, kEsc)) {
       break;

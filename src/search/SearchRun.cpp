@@ -120,7 +120,7 @@ std::int32_t ScanDataFile(const std::string& phrase) {
 }  // namespace
 
 void RunSearch() {
-  const std::string allowed = CharacterRange(32, 126);
+  const std::string& allowed = TextCharacters();
   ScreenStore(Slot::Second, SlotOp::Save);
   if (SearchFlags == 0) {
     NoCriteriaAlert();

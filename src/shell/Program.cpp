@@ -1,9 +1,12 @@
+#include <iostream>
 #include <string>
 
 #include "files/ChooseDataFile.h"
 #include "output/OutputMenu.h"
+#include "platform/CatalogueLock.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/Backup.h"
 #include "records/Commands.h"
@@ -45,6 +48,19 @@ void ResetProgramState() {
 }
 
 namespace {
+
+// The catalogue's lock, held from the start-up to the end of the run.
+CatalogueLock gCatalogue;
+
+struct CatalogueRelease {
+  ~CatalogueRelease() { gCatalogue.Release(); }
+};
+
+// An orderly end that a caught signal overtook ends with 128 + the signal.
+int StatusAfter(int status) {
+  if (status == 0 && PendingSignal() != 0) return 128 + PendingSignal();
+  return status;
+}
 
 void RunMenuChoice(int choice) {
   switch (choice) {
@@ -94,12 +110,21 @@ int DefaultErrorHandling(const RunTimeError& e) {
 
 }  // namespace
 
+void HoldCatalogue(const std::string& directory) {
+  gCatalogue = CatalogueLock::Take(directory);
+  if (!gCatalogue.Held()) {
+    std::cerr << gCatalogue.Refusal() << std::endl;
+    throw ProgramEnd{1};
+  }
+  RemoveLeftTemporaryFiles(directory);
+}
+
 void ShutDown() {
   // The backup offer of a changed data file comes first.
   BackupDataFile();
   SetColor(7, 0);
   ScreenStore(Slot::StartScreen, SlotOp::RestoreForExit);
-  throw ProgramEnd{0};
+  throw ProgramEnd{StatusAfter(0)};
 }
 
 void FatalErrorHandler(int errorNumber, int location) {
@@ -119,6 +144,7 @@ void FatalErrorHandler(int errorNumber, int location) {
 int RunProgram(const ProgramSetup& setup) {
   ResetProgramState();
   StartDos(setup.currentDirectory);
+  CatalogueRelease release;
   bool handlerInstalled = false;
   try {
     try {
@@ -142,7 +168,7 @@ int RunProgram(const ProgramSetup& setup) {
     }
   } catch (const ProgramEnd& end) {
     CloseAllFiles();
-    return end.status;
+    return StatusAfter(end.status);
   } catch (const RunTimeError&) {
     // A failure while showing the fatal error itself.
     CloseAllFiles();

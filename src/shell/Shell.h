@@ -38,6 +38,11 @@ extern std::string StartDir;    // its directory, with drive letter and colon
 // Puts every global of the program back to its start values.
 void ResetProgramState();
 
+// Takes the catalogue's lock for the rest of the run and removes what a dead
+// run left there; when another Velmora holds the lock, says so on standard
+// error and ends the program with status 1, before anything is drawn.
+void HoldCatalogue(const std::string& directory);
+
 std::uint8_t CheckDisplay();
 void StartUp(const ProgramSetup& setup);
 std::int16_t MainMenu();

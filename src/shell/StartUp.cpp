@@ -62,6 +62,7 @@ void StartUp(const ProgramSetup& setup) {
     AlertBeep();
     throw ProgramEnd{1};
   }
+  HoldCatalogue(setup.currentDirectory);
   if (UpCase(setup.commandLine).find("/M") != std::string::npos) IsColor = 0;
   ScreenStore(Slot::StartScreen, SlotOp::Save);
   TakeBackTerminal();

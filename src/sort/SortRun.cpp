@@ -8,6 +8,7 @@
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
 #include "platform/RecordMemory.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
@@ -73,20 +74,6 @@ class Spinner {
   }
   std::int64_t count_ = 0;
 };
-
-// Copies the bytes from offset `from` to the end of the source file to the
-// same offsets of the target (at most two records' worth: the last record
-// and a fragment after it), in one read and one write.
-void CopyTail(const std::string& source, const std::string& target, std::int64_t from) {
-  OpenFileGuard in(OpenDataFile(source, 1));
-  OpenFileGuard out(OpenRecordFile(target, 1));
-  const std::int64_t length = FileLength(in.Number());
-  if (length <= from) return;
-  const auto count = static_cast<std::int32_t>(length - from);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-  GetRecords(in.Number(), static_cast<std::int32_t>(from + 1), count, bytes.data());
-  PutRecords(out.Number(), static_cast<std::int32_t>(from + 1), count, bytes.data());
-}
 
 // Starts bringing a record into the cache.
 void Prefetch(const CdRecord& rec) {
@@ -163,8 +150,7 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   }
 
   const std::int64_t length = FileLength(source.Number());
-  const std::string tempName = DirectoryOf(name) + kSortTempName;
-  ReplacementFile sorted(tempName, CreateRecordFile(tempName, kRecordLength));
+  ReplacementFile sorted(name, kSortTempName, kRecordLength);
   // The places before the last go out a block at a time; Rec ends on the
   // one at place n - 1.
   WriteRecordBlocks(sorted.Number(), 1, n - 1,
@@ -187,9 +173,10 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   } else {
     PutRecord(sorted.Number(), n, &Rec2);
   }
-  if (length > tail) CopyTail(name, sorted.Name(), tail);
+  if (length > tail) CopyFileContent(source.Number(), sorted.Number(), tail);
   source.Close();
-  sorted.Put(name);
+  sorted.Put();
+  ActOnPendingSignal();
 }
 
 void ConfirmSort() {

@@ -17,11 +17,10 @@ SortSettings ReadSortSettings() {
 
 void WriteSortSettings(const SortSettings& settings) {
   OpenFileGuard file(OpenSettings());
-  // Record 1, then record 2, in one write: a failure can never leave a new
+  // Both records together, all or nothing: a failure can never leave a new
   // field with the old order.
   const std::uint8_t both[2] = {settings.field, settings.order};
-  PutRecords(file.Number(), kSortFieldRecord, 2, both);
-  FlushFile(file.Number());
+  WriteSettings(file.Number(), kSortFieldRecord, both, 2);
   file.Close();
 }
 

@@ -1,5 +1,8 @@
 #include "tui/EditField.h"
 
+#include <optional>
+
+#include "platform/InputEvents.h"
 #include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "tui/Draw.h"
@@ -45,16 +48,70 @@ std::string NextKey(const std::string& text, int row, int col, int width, int p)
   }
 }
 
+// Types one character as a key would; false when it is refused.
+bool Type(std::string& text, int& p, char ch, int width, const std::string& allowed) {
+  int n = static_cast<int>(text.size());
+  if (n >= width || allowed.find(UpCase(ch)) == std::string::npos) return false;
+  if (p == n) {
+    text += ch;
+  } else if (InsertMode == 1) {
+    text.insert(text.begin() + p, ch);
+  } else {
+    text[p] = ch;
+  }
+  ++p;
+  return true;
+}
+
+// Types a paste. True when a line end has ended the editing (PasteLines::
+// kNextField); the rest of the paste then waits for the next field.
+bool TypePaste(PasteText paste, std::string& text, int& p, int width, const std::string& allowed,
+               PasteLines lines) {
+  bool refused = paste.skipped;
+  bool moveOn = false;
+  for (std::size_t i = 0; i < paste.text.size(); ++i) {
+    char ch = paste.text[i];
+    if (ch == kEnter || ch == kTab) {
+      if (lines == PasteLines::kNextField) {
+        std::string rest = paste.text.substr(i + 1);
+        if (!rest.empty()) {
+          // The beep, if one is owed, comes once the whole paste is in.
+          ContinuePaste(PasteKey({refused, rest}));
+          return true;
+        }
+        moveOn = true;
+        break;
+      }
+      if (ch == kEnter) break;
+      refused = true;  // a tab has no place in a one-line field
+      continue;
+    }
+    if (!Type(text, p, ch, width, allowed)) refused = true;
+  }
+  if (refused) Beep();
+  return moveOn;
+}
+
 }  // namespace
 
 FieldResult EditFieldText(const std::string& initial, int row, int col, int width,
-                          const std::string& allowed) {
+                          const std::string& allowed, PasteLines pasteLines) {
   SetColor(0, 7);
   std::string text = initial;
   int p = static_cast<int>(text.size());
+  // The rest of a paste that began in the field before.
+  std::string pending = TakePasteContinuation();
   while (true) {
     DrawField(text, row, col, width, p);
-    std::string key = NextKey(text, row, col, width, p);
+    std::string key = pending.empty() ? NextKey(text, row, col, width, p) : std::move(pending);
+    pending.clear();
+    if (std::optional<PasteText> paste = PasteOf(key)) {
+      if (TypePaste(*paste, text, p, width, allowed, pasteLines)) {
+        SetColor(7, 0);
+        return {text, kTab};
+      }
+      continue;
+    }
     int n = static_cast<int>(text.size());
     char code = 0;
     bool done = true;
@@ -97,17 +154,7 @@ FieldResult EditFieldText(const std::string& initial, int row, int col, int widt
         } else {
           Refuse();
         }
-      } else if (key.size() == 1 && n < width &&
-                 allowed.find(UpCase(key[0])) != std::string::npos) {
-        if (p == n) {
-          text += key;
-        } else if (InsertMode == 1) {
-          text.insert(p, key);
-        } else {
-          text[p] = key[0];
-        }
-        ++p;
-      } else {
+      } else if (key.size() != 1 || !Type(text, p, key[0], width, allowed)) {
         Refuse();
       }
     }

@@ -18,10 +18,20 @@ struct FieldResult {
 };
 FieldResult SplitFieldResult(const std::string& result);
 
+// What a line end (or a tab) inside a paste does. A paste goes in as if
+// typed, character by character; one that is refused (not allowed, the field
+// full, or without a code page 437 form) is left out, with one beep for the
+// whole paste, and nothing else of the paste is thrown away.
+enum class PasteLines {
+  kEndPaste,   // a one-line field: the paste stops at its first line end
+  kNextField,  // a form: the editing ends as with Tab, the rest goes on in the next field
+};
+
 // The same editor with the text and the ending key kept apart. A stored text
 // may hold any code page 437 byte, also one of the end codes (13 is a note,
 // 255 a blank), so a caller that must keep stored bytes exactly uses this.
 FieldResult EditFieldText(const std::string& initial, int row, int col, int width,
-                          const std::string& allowed);
+                          const std::string& allowed,
+                          PasteLines pasteLines = PasteLines::kEndPaste);
 
 }  // namespace velm

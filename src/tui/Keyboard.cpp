@@ -2,7 +2,10 @@
 
 #include <deque>
 #include <map>
+#include <optional>
+#include <utility>
 
+#include "platform/InputEvents.h"
 #include "platform/PcKeys.h"
 #include "platform/Video.h"
 #include "tui/Text.h"
@@ -20,6 +23,8 @@ std::map<int, Trap> gTraps;
 std::deque<std::string> gBuffer;  // ordinary keys waiting for a reader
 std::deque<int> gPendingHot;      // trapped keys whose handlers have not run
 int gDeferHotKeys = 0;            // inside WaitKey's wait
+int gMouseWanted = 0;             // MouseKeys alive
+std::string gPasteRest;           // ContinuePaste
 
 // Moves every key the console has into the buffer, diverting trapped keys.
 void PullKeys() {
@@ -33,6 +38,7 @@ void PullKeys() {
         continue;
       }
     }
+    if (gMouseWanted == 0 && MouseOf(key)) continue;
     gBuffer.push_back(key);
   }
 }
@@ -98,11 +104,29 @@ bool WaitForKeyOrTimeout(double timeoutSeconds) {
   return WaitUntil(timeoutSeconds, [] { return !gBuffer.empty(); });
 }
 
+namespace {
+
+// A paste where a key is wanted: refused with a beep.
+bool RefusedPaste(const std::string& key) {
+  if (!PasteOf(key)) return false;
+  Beep();
+  return true;
+}
+
+// Refuses the pastes at the front of the buffer.
+bool NoPasteFirst() {
+  while (!gBuffer.empty() && RefusedPaste(gBuffer.front())) gBuffer.pop_front();
+  return !gBuffer.empty();
+}
+
+}  // namespace
+
 void WaitForAnyPress(double timeoutSeconds) {
+  gPasteRest.clear();
   // A hot key ends this wait too; its handler runs at the next look.
   ++gDeferHotKeys;
   try {
-    WaitUntil(timeoutSeconds, [] { return !gBuffer.empty() || !gPendingHot.empty(); });
+    WaitUntil(timeoutSeconds, [] { return NoPasteFirst() || !gPendingHot.empty(); });
   } catch (...) {
     --gDeferHotKeys;
     throw;
@@ -111,21 +135,24 @@ void WaitForAnyPress(double timeoutSeconds) {
 }
 
 std::string GetKey() {
+  gPasteRest.clear();
   while (!ReadKey().empty()) {
   }
   while (true) {
     WaitForKeyOrTimeout(-1);
     std::string key = ReadKey();
-    if (!key.empty()) return key;
+    if (!key.empty() && !RefusedPaste(key)) return key;
   }
 }
 
 std::string GetValidKey(const std::string& allowed) {
+  gPasteRest.clear();
   std::string set = allowed == "ALL" ? CharacterRange(32, 126) : UpCase(allowed);
   while (true) {
     WaitForKeyOrTimeout(-1);
     std::string key = ReadKey();
     if (key.empty()) continue;
+    if (RefusedPaste(key)) continue;
     key = UpCaseKey(key);
     if (set.find(key) != std::string::npos) return key;
     Beep();
@@ -133,9 +160,10 @@ std::string GetValidKey(const std::string& allowed) {
 }
 
 void WaitKey() {
+  gPasteRest.clear();
   ++gDeferHotKeys;
   try {
-    WaitUntil(-1, [] { return !gBuffer.empty(); });
+    WaitUntil(-1, [] { return NoPasteFirst(); });
   } catch (...) {
     --gDeferHotKeys;
     throw;
@@ -155,6 +183,37 @@ void ResetKeyboard() {
   gBuffer.clear();
   gPendingHot.clear();
   gDeferHotKeys = 0;
+  gMouseWanted = 0;
+  gPasteRest.clear();
+}
+
+MouseKeys::MouseKeys() {
+  ++gMouseWanted;
+}
+MouseKeys::~MouseKeys() {
+  --gMouseWanted;
+}
+
+int ClickedItem(const std::string& key, int firstRow, int count, int left, int right) {
+  std::optional<MouseEvent> m = MouseOf(key);
+  if (!m || m->action != MouseAction::kClick) return 0;
+  if (m->col < left || m->col > right || m->row < firstRow || m->row >= firstRow + count) return 0;
+  return m->row - firstRow + 1;
+}
+
+std::string WheelAsArrow(const std::string& key) {
+  std::optional<MouseEvent> m = MouseOf(key);
+  if (m && m->action == MouseAction::kWheelUp) return kKeyUp;
+  if (m && m->action == MouseAction::kWheelDown) return kKeyDown;
+  return key;
+}
+
+void ContinuePaste(std::string key) {
+  gPasteRest = std::move(key);
+}
+
+std::string TakePasteContinuation() {
+  return std::exchange(gPasteRest, {});
 }
 
 }  // namespace velm

@@ -35,6 +35,33 @@ void FlushKeyboard();
 // Runs the handlers of hot keys already pressed (between two steps).
 void RunPendingHotKeys();
 
+// A paste is text for a field (EditField takes it); GetKey, GetValidKey,
+// WaitKey and WaitForAnyPress refuse it with a beep and go on waiting, so a
+// paste never answers a question or closes a dialogue.
+//
+// Mouse reports reach the key readers only while a MouseKeys lives: the
+// menus and the pick list act on clicks and the wheel; anywhere else the
+// mouse does nothing.
+class MouseKeys {
+ public:
+  MouseKeys();
+  ~MouseKeys();
+  MouseKeys(const MouseKeys&) = delete;
+  MouseKeys& operator=(const MouseKeys&) = delete;
+};
+
+// For a column of `count` items on the rows from firstRow, between the
+// columns left and right: the item (1-count) a click landed on, else 0.
+int ClickedItem(const std::string& key, int firstRow, int count, int left, int right);
+// The wheel as Up and Down; every other key as it is.
+std::string WheelAsArrow(const std::string& key);
+
+// The rest of a paste that goes on in the next field of a form. Only the
+// next field editor takes it: the flush between two fields leaves it, and
+// any other key reader drops it.
+void ContinuePaste(std::string key);
+std::string TakePasteContinuation();
+
 // Start state: no traps, nothing waiting.
 void ResetKeyboard();
 

@@ -44,8 +44,9 @@ void DrawMenuItem(const std::string& item, std::size_t width, bool selected, int
 // Runs a menu whose items stand on the rows below `top` from column left + 1,
 // items[0] being item 1. Draws the items with `selection` highlighted, calls
 // `shown` with the highlighted item's number, then reads a key: Up and Down
-// move the highlight round the list, Enter chooses it, Esc gives 0, every
-// other key only draws the items again. Keys typed before each look are
+// move the highlight round the list (so does the mouse wheel), Enter
+// chooses it, and so does a click on an item; Esc gives 0, every other key
+// and a click elsewhere only draw the items again. Keys typed before each look are
 // discarded. Returns the choice with the colours 7 on 0; `selection` keeps
 // the last highlighted item.
 int MenuLoop(const std::vector<std::string>& items, int top, int left, const MenuColors& colors,

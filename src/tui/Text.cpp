@@ -83,6 +83,12 @@ std::string PadRight(std::string_view text, std::size_t width) {
   return out;
 }
 
+const std::string& TextCharacters() {
+  static const std::string set =
+      CharacterRange(32, 126) + CharacterRange(128, 175) + CharacterRange(224, 254);
+  return set;
+}
+
 std::string CharacterRange(int from, int to, std::string_view except) {
   std::string out;
   for (int c = from; c <= to; ++c) {

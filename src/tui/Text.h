@@ -39,4 +39,10 @@ constexpr char kF5Code = static_cast<char>(255);
 // The characters with codes from..to, in ascending order, minus those in `except`.
 std::string CharacterRange(int from, int to, std::string_view except = {});
 
+// What may be typed into a text of a disc or a search phrase: the printable
+// ASCII characters and the letters and signs of code page 437's upper half
+// (128-175 and 224-254: accented letters, currency, Greek and mathematics),
+// as a PC keyboard stores them. The boxes, shades and blocks are no text.
+const std::string& TextCharacters();
+
 }  // namespace velm

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/CatalogueLock.h"
 #include "platform/FixedText.h"
-#include "platform/WriterLock.h"
 #include "records/Record.h"
 #include "support/CommandRun.h"
+#include "support/Discs.h"
 #include "support/TempDir.h"
 
 namespace velm::test {
@@ -22,14 +23,7 @@ namespace fs = std::filesystem;
 
 CdRecord Disc(const std::string& first, const std::string& last, const std::string& title,
               const std::string& category = "", const std::vector<std::string>& tracks = {}) {
-  CdRecord rec;
-  std::memset(&rec, ' ', sizeof rec);
-  Assign(rec.FirstName, first);
-  Assign(rec.LastName, last);
-  Assign(rec.Title, title);
-  Assign(rec.Category, category);
-  for (std::size_t k = 0; k < tracks.size(); ++k) Assign(rec.Song[k], tracks[k]);
-  return rec;
+  return MakeRecord(first, last, title, category, tracks);
 }
 
 std::string Bytes(const std::vector<CdRecord>& records) {
@@ -250,10 +244,8 @@ TEST(TransferCommand, ACatalogueThatCannotBeWrittenEndsWithTheErrorAndTheFileWho
 
 TEST(TransferCommand, ASecondWriterIsRefused) {
   Catalogue c;
-  long holder = 0;
-  std::string error;
-  std::optional<WriterLock> lock = WriterLock::Take(c.dir.Path(), holder, error);
-  ASSERT_TRUE(lock) << error;
+  CatalogueLock lock = CatalogueLock::Take(c.dir.Path());
+  ASSERT_TRUE(lock.Locked()) << std::strerror(lock.Error());
   CommandResult r = c.Run({"import"}, Input("title\r\nX\r\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "velm: this catalogue is in use by another Velmora (process " +

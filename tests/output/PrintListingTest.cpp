@@ -119,11 +119,12 @@ TEST_F(FilePrinter, ScreenAfterPrintingIsTheMainMenuAsBefore) {
   EXPECT_EQ(ReadScreenImage(), menu);
 }
 
-// A printer that is not there.
+// A printer that is not there: a file in a directory that is not there
+// either (a missing file in an existing directory is made by the listing).
 class MissingPrinter : public ::testing::Test {
  protected:
   TempDir spool;
-  std::string printer = spool.Join("lp0");
+  std::string printer = spool.Join("port/lp0");
   ScopedEnv env{"VELM_PRINTER", printer};
 };
 
@@ -162,7 +163,10 @@ TEST_F(MissingPrinter, RetryPrintsOnceThePrinterIsThere) {
   Session s;
   s.WriteRecords("VELM.DAT", {MakeRecord("Ann", "Lee", "Blue")});
   // The user switches the printer on from a DOS shell while the dialogue waits.
-  s.console.shell = [this] { WriteHostFile(printer, ""); };
+  s.console.shell = [this] {
+    ::mkdir(spool.Join("port").c_str(), 0700);
+    WriteHostFile(printer, "");
+  };
   ASSERT_EQ(s.Run(kToPrinter + " F2 R"), kStillWaiting);
   EXPECT_EQ(s.console.shells, 1);
   EXPECT_EQ(s.console.beeps, 1);

@@ -72,5 +72,23 @@ TEST(Cp437Test, Utf8OfEveryLength) {
   EXPECT_EQ(out, "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80");
 }
 
+TEST(Cp437Test, LineDrawingAndAsciiForATerminalWithoutUtf8) {
+  // Double and single lines alike become the VT100 set's single ones.
+  const std::pair<int, char> lines[] = {
+      {0xC9, 'l'}, {0xDA, 'l'}, {0xBB, 'k'}, {0xC8, 'm'}, {0xBC, 'j'}, {0xCD, 'q'}, {0xC4, 'q'},
+      {0xBA, 'x'}, {0xB3, 'x'}, {0xCE, 'n'}, {0xC5, 'n'}, {0xCC, 't'}, {0xB9, 'u'}, {0xCB, 'w'},
+      {0xCA, 'v'}, {0xD1, 'w'}, {0xB1, 'a'}, {0xDB, '0'}, {0x41, 0},   {0x82, 0},   {0xE1, 0},
+  };
+  for (auto [byte, letter] : lines)
+    EXPECT_EQ(LineDrawingOf(static_cast<std::uint8_t>(byte)), letter) << byte;
+  EXPECT_EQ(Cp437ToAscii("Bj\x94rk Caf\x82 \x80\xA4\x9C\x9D \xE1 \xC9\xCD\xBB\xBA\x18\x19\x01"),
+            "Bjork Cafe CnLY B +-+|^vo");
+  for (int b = 0; b < 256; ++b) {
+    char c = AsciiStandIn(static_cast<std::uint8_t>(b));
+    EXPECT_GE(c, 32) << b;
+    EXPECT_LT(c, 127) << b;
+  }
+}
+
 }  // namespace
 }  // namespace velm

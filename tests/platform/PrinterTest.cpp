@@ -26,16 +26,40 @@ TEST(PrinterStatus, DevicesAndFiles) {
   } cases[] = {
       {spool.Join("printer.out"), 16},
       {"/dev/null", 16},
-      {spool.Join("missing"), 9},  // time-out and I/O error
-      {spool.Join("fifo"), 9},     // nobody reads the pipe
-      {spool.Path(), 8},           // a directory takes no listing
+      {spool.Join("missing"), 16},        // made by the first listing
+      {spool.Join("no-dir/missing"), 9},  // time-out and I/O error
+      {"/dev/velm-no-such-printer", 9},   // a device is never made
+      {spool.Join("fifo"), 9},            // nobody reads the pipe
+      {spool.Path(), 8},                  // a directory takes no listing
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     ScopedEnv env{"VELM_PRINTER", c.target};
     EXPECT_EQ(PrinterStatus(), c.status);
   }
+  // Looking makes nothing.
   EXPECT_FALSE(test::HostExists(spool.Join("missing")));
+}
+
+TEST(PrinterJob, TheFirstListingMakesAFileInAnExistingDirectory) {
+  TempDir spool;
+  std::string printer = spool.Join("listing.txt");
+  {
+    ScopedEnv env{"VELM_PRINTER", printer};
+    PrinterJob job;
+    job.WriteLine("one");
+    job.Finish();
+    PrinterJob again;
+    again.WriteLine("two");
+    again.Finish();
+  }
+  EXPECT_EQ(ReadHostFile(printer), "one\r\ntwo\r\n");
+  // A device path that is not there stays a fault, and is not made.
+  ScopedEnv env{"VELM_PRINTER", "/dev/velm-no-such-printer"};
+  PrinterJob job;
+  job.WriteLine("x");
+  EXPECT_THROW(job.Finish(), RunTimeError);
+  EXPECT_FALSE(test::HostExists("/dev/velm-no-such-printer"));
 }
 
 TEST(PrinterJob, LinesGoOutTogetherAndRawToAFile) {
@@ -56,12 +80,15 @@ TEST(PrinterJob, LinesGoOutTogetherAndRawToAFile) {
 
 TEST(PrinterJob, APrinterGoneBeforeTheEndIsADeviceFault) {
   TempDir spool;
-  std::string printer = spool.Join("printer.out");
+  // Gone with its directory: a file alone would be made again by the listing.
+  ASSERT_EQ(::mkdir(spool.Join("port").c_str(), 0700), 0);
+  std::string printer = spool.Join("port/printer.out");
   WriteHostFile(printer, "");
   ScopedEnv env{"VELM_PRINTER", printer};
   PrinterJob job;
   job.WriteLine("x");
   std::remove(printer.c_str());
+  ::rmdir(spool.Join("port").c_str());
   try {
     job.Finish();
     FAIL() << "no error";

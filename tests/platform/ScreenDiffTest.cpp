@@ -86,6 +86,26 @@ TEST(TerminalRowsTest, SmallerTerminalsShowNothing) {
   EXPECT_FALSE(TerminalFits({25, 79}));
 }
 
+TEST(TerminalColorsTest, PaletteAndDirectColoursAreThePcsOwn) {
+  // 14 on 6: yellow on brown; 0 on 7.
+  CellLook l = LookOf(0x6E, ColorDepth::kPalette);
+  EXPECT_EQ(l.fg, 227);
+  EXPECT_EQ(l.bg, 130);
+  EXPECT_FALSE(l.bold);
+  l = LookOf(0xF0, ColorDepth::kPalette);
+  EXPECT_EQ(l.fg, 16);
+  EXPECT_EQ(l.bg, 248);
+  EXPECT_TRUE(l.blink);
+  l = LookOf(0x6E, ColorDepth::kDirect);
+  EXPECT_EQ(l.fg, 0xFFFF55);
+  EXPECT_EQ(l.bg, 0xAA5500);
+  const int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc) {
+    EXPECT_EQ(LookOf(static_cast<std::uint8_t>(pc), ColorDepth::kPalette).fg, palette[pc]);
+    EXPECT_EQ(LookOf(static_cast<std::uint8_t>(pc), ColorDepth::kPalette).colors, pc);
+  }
+}
+
 ScreenMemory Blank() {
   ScreenMemory s;
   s.cells = BlankImage();

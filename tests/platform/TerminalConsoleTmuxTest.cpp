@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,7 +219,8 @@ TEST_F(TerminalTmuxTest, ShowsTheCodePageGlyphs) {
 
 TEST_F(TerminalTmuxTest, ShowsThePcColours) {
   VELM_REQUIRE_TMUX();
-  Start();
+  // The terminal's own sixteen colours, as a user who tuned them asks.
+  Start(25, 80, {{"VELM_COLORS", "terminal"}});
   EXPECT_TRUE(Logged("colors 1"));
   std::vector<std::string> lines = session_->Lines(true);
   ASSERT_GE(lines.size(), 5u);
@@ -234,6 +236,29 @@ TEST_F(TerminalTmuxTest, ShowsThePcColours) {
   EXPECT_FALSE(HasSgr(lines[3], "Reverse", 7)) << lines[3];
   EXPECT_TRUE(HasSgr(lines[4], "Blink", 5)) << lines[4];
   EXPECT_TRUE(HasSgr(lines[4], "Blink", 97)) << lines[4];
+}
+
+TEST_F(TerminalTmuxTest, TwoHundredFiftySixColoursShowThePcPalette) {
+  VELM_REQUIRE_TMUX();
+  Start();
+  std::vector<std::string> lines = session_->Lines(true);
+  ASSERT_GE(lines.size(), 5u);
+  using test::Bg256;
+  using test::Fg256;
+  // 15 on 1, 7 on 0, 14 on 4, 0 on 7: the fixed entries nearest the PC's colours.
+  EXPECT_TRUE(HasSgr(lines[0], "\u2554", Fg256(231))) << lines[0];
+  EXPECT_TRUE(HasSgr(lines[0], "\u2554", Bg256(19))) << lines[0];
+  EXPECT_TRUE(HasSgr(lines[1], "Glyphs", Fg256(248))) << lines[1];
+  EXPECT_TRUE(HasSgr(lines[1], "Glyphs", Bg256(16))) << lines[1];
+  EXPECT_TRUE(HasSgr(lines[2], "Box", Fg256(227))) << lines[2];
+  EXPECT_TRUE(HasSgr(lines[2], "Box", Bg256(124))) << lines[2];
+  EXPECT_TRUE(HasSgr(lines[3], "Reverse", Fg256(16))) << lines[3];
+  EXPECT_TRUE(HasSgr(lines[3], "Reverse", Bg256(248))) << lines[3];
+  for (const std::string& line : lines) {
+    for (int colour : {44, 47, 93, 97}) {
+      EXPECT_EQ(line.find("[" + std::to_string(colour) + "m"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(TerminalTmuxTest, EightColoursShowBrightInBold) {
@@ -292,6 +317,60 @@ TEST_F(TerminalTmuxTest, KeysArriveAsPcKeys) {
   EXPECT_EQ(Keys(expected.size()), expected);
 }
 
+TEST_F(TerminalTmuxTest, NoMetaModeAndAltOneAsEscThenOne) {
+  VELM_REQUIRE_TMUX();
+  // XTerm's description has the 8-bit meta mode (smm); it is never asked
+  // for, while bracketed paste and SGR mouse reports are. The program starts
+  // a moment after the recording does.
+  waitForScreen_ = false;
+  Start(25, 80, {},
+        {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver", SelfPath()},
+        "xterm");
+  std::string recording = dir_ + "/output";
+  session_->RecordOutput(recording);
+  ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
+  // Alt+1 as a terminal without meta mode sends it: Esc, then 1.
+  session_->SendText(
+      "\x1b"
+      "1");
+  EXPECT_EQ(Keys(1), std::vector<std::string>{"00 3b"});
+  session_->StopRecording();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::ifstream in(recording, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("\x1b[?1034h"), std::string::npos) << "8-bit meta mode asked";
+  EXPECT_NE(bytes.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[?1006h"), std::string::npos);
+}
+
+TEST_F(TerminalTmuxTest, LinuxConsoleFunctionKeysUnderAnyTerm) {
+  VELM_REQUIRE_TMUX();
+  Start(25, 80, {}, {}, "xterm-256color");
+  session_->SendText("\x1b[[A\x1b[[B\x1b[[E");
+  EXPECT_EQ(Keys(3), (std::vector<std::string>{"00 3b", "00 3c", "00 3f"}));
+}
+
+TEST_F(TerminalTmuxTest, WithoutTheMouseNoReportsAreAsked) {
+  VELM_REQUIRE_TMUX();
+  waitForScreen_ = false;
+  Start(25, 80, {{"VELM_MOUSE", "0"}},
+        {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver", SelfPath()});
+  std::string recording = dir_ + "/output";
+  session_->RecordOutput(recording);
+  ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
+  session_->SendKeys({"q"});
+  ASSERT_TRUE(session_->WaitForExit().has_value());
+  session_->StopRecording();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::ifstream in(recording, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("\x1b[?2004h"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[?1000h"), std::string::npos);
+  EXPECT_EQ(bytes.find("\x1b[?1006h"), std::string::npos);
+  // Given back, the terminal's modes are its own again.
+  EXPECT_NE(bytes.find("\x1b[?2004l"), std::string::npos);
+}
+
 TEST_F(TerminalTmuxTest, EscIsALoneKeyAtOnce) {
   VELM_REQUIRE_TMUX();
   Start();
@@ -319,15 +398,18 @@ TEST_F(TerminalTmuxTest, ResizeToTooSmallAndBack) {
   ASSERT_TRUE(session_->WaitForText("Velmora needs a terminal of at least 80 x 24"))
       << session_->Capture();
   EXPECT_EQ(session_->Capture().find("Bottom row"), std::string::npos);
-  // Keys still arrive, and the screen shown meanwhile is drawn later.
-  session_->SendKeys({"x"});
-  EXPECT_EQ(Keys(1), std::vector<std::string>{"78"});
+  // Keys typed while the notice stands act on nothing: they are thrown away.
+  session_->SendKeys({"x", "Down", "Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   session_->Resize(25, 80);
-  ASSERT_TRUE(session_->WaitForText("Last key: 78")) << session_->Capture();
+  ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
   std::vector<std::string> lines = session_->Lines();
   ASSERT_EQ(lines.size(), 25u);
   EXPECT_EQ(lines[24], "Bottom row" + std::string(69, ' ') + "#");
   EXPECT_EQ(lines[0], Cp437ToUtf8("\xC9" + std::string(78, '\xCD') + "\xBB"));
+  session_->SendKeys({"y"});
+  EXPECT_EQ(Keys(1), std::vector<std::string>{"79"});
+  ASSERT_TRUE(session_->WaitForText("Last key: 79")) << session_->Capture();
   session_->Resize(24, 80);
   ASSERT_TRUE(session_->WaitForTextGone("\u2550\u2550\u2550")) << session_->Capture();
   EXPECT_EQ(session_->Lines()[0].rfind("Glyphs ", 0), 0u);
@@ -358,10 +440,13 @@ TEST_F(TerminalTmuxTest, SigtermEndsInOrderAndRestoresTheTerminal) {
   EXPECT_TRUE(session_->CursorState().visible);
 }
 
-TEST_F(TerminalTmuxTest, CtrlCEndsLikeSigint) {
+TEST_F(TerminalTmuxTest, CtrlCIsEscAndSigintStillEnds) {
   VELM_REQUIRE_TMUX();
   Start();
   session_->SendKeys({"C-c"});
+  EXPECT_EQ(Keys(1), std::vector<std::string>{"1b"});
+  // A SIGINT sent from outside ends the program in order.
+  kill(DriverPid(), SIGINT);
   EXPECT_TRUE(Logged("end 130"));
   ASSERT_TRUE(session_->WaitForExit().has_value());
   EXPECT_FALSE(session_->CursorState().alternateScreen);

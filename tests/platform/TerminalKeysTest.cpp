@@ -55,8 +55,6 @@ TEST(TerminalKeysTest, KeysCursesRecognises) {
       {"KEY_BTAB", X(15)},
       {"KEY_BACKSPACE", "\b"},
       {"KEY_ENTER", "\r"},
-      {"KEY_A1", X('G')},
-      {"KEY_C3", X('Q')},
       {"KEY_FIND", X('G')},
       {"KEY_SELECT", X('O')},
       {"KEY_SLEFT", X('K')},
@@ -94,7 +92,7 @@ TEST(TerminalKeysTest, KeysCursesRecognises) {
 }
 
 TEST(TerminalKeysTest, UnknownKeysAndResizeGiveNoKey) {
-  for (const char* name : {"KEY_MOUSE", "KEY_B2", "KEY_F(64)", "kUP9", "kFOO5", "", "KEY_F("}) {
+  for (const char* name : {"KEY_MOUSE", "KEY_F(64)", "kUP9", "kFOO5", "", "KEY_F("}) {
     EXPECT_TRUE(Decode({RawInput::Key(name)}).empty()) << name;
   }
   DecodedInput in = DecodeInput({RawInput::Key("KEY_RESIZE"), RawInput::Char('a')});
@@ -108,22 +106,38 @@ TEST(TerminalKeysTest, OrdinaryCharacters) {
   EXPECT_EQ(Decode(Chars(U"\r\n\t\x7f\b")),
             (std::vector<std::string>{"\r", "\r", "\t", "\b", "\b"}));
   // Control keys are what the PC gives for them; a NUL is no key.
-  EXPECT_EQ(Decode(Chars(std::u32string(U"\x01\x00\x1a", 3))),
-            (std::vector<std::string>{"\x01", "\x1a"}));
+  EXPECT_EQ(Decode(Chars(std::u32string(U"\x01\x00\x1c", 3))),
+            (std::vector<std::string>{"\x01", "\x1c"}));
 }
 
-TEST(TerminalKeysTest, CtrlCInterrupts) {
+TEST(TerminalKeysTest, CtrlCIsEscCtrlLAndCtrlZAreForTheConsole) {
   DecodedInput in = DecodeInput(Chars(U"a\x03"));
-  EXPECT_TRUE(in.interrupted);
-  EXPECT_EQ(in.keys, std::vector<std::string>{"a"});
-  EXPECT_FALSE(DecodeInput(Chars(U"a")).interrupted);
+  EXPECT_EQ(in.keys, (std::vector<std::string>{"a", "\x1b"}));
+  // Ctrl+C then a digit is no Alt+digit.
+  EXPECT_EQ(Decode(Chars(U"\x03"
+                         U"1")),
+            (std::vector<std::string>{"\x1b", "1"}));
+  in = DecodeInput(Chars(U"\x0c"));
+  EXPECT_TRUE(in.redraw);
+  EXPECT_FALSE(in.suspend);
+  EXPECT_TRUE(in.keys.empty());
+  in =
+      DecodeInput(Chars(U"\x1a"
+                        U"b"));
+  EXPECT_TRUE(in.suspend);
+  EXPECT_EQ(in.keys, std::vector<std::string>{"b"});
 }
 
 TEST(TerminalKeysTest, LettersOfTheCodePage) {
-  // é, Ü, ñ, ½ become their code page bytes; the euro sign and a smiley
-  // (a control byte's glyph) are no keys.
-  EXPECT_EQ(Decode(Chars(U"\u00E9\u00DC\u00F1\u00BD\u20AC\u263A")),
-            (std::vector<std::string>{"\x82", "\x9A", "\xA4", "\xAB"}));
+  // é, Ü, ñ, ½, ö, ó, ç, æ, ß, £, ¥, µ, ø become their code page bytes; the
+  // euro sign, ð and a smiley (a control byte's glyph) are characters the
+  // PC cannot type, refused where they arrive.
+  EXPECT_EQ(Decode(Chars(U"\u00E9\u00DC\u00F1\u00BD\u00F6\u00F3\u00E7\u00E6\u00DF\u00A3\u00A5"
+                         U"\u00B5\u00F8")),
+            (std::vector<std::string>{"\x82", "\x9A", "\xA4", "\xAB", "\x94", "\xA2", "\x87",
+                                      "\x91", "\xE1", "\x9C", "\x9D", "\xE6", "\xED"}));
+  EXPECT_EQ(Decode(Chars(U"\u20AC\u00F0\u263A")),
+            (std::vector<std::string>{kKeyUntypable, kKeyUntypable, kKeyUntypable}));
 }
 
 TEST(TerminalKeysTest, AltDigitsStandForTheHotKeys) {
@@ -164,14 +178,44 @@ struct Sequence {
 
 TEST(TerminalKeysTest, SequencesCursesDidNotKnow) {
   const Sequence cases[] = {
-      {U"\x1b[A", X('H')},    {U"\x1bOB", X('P')},     {U"\x1b[1;5D", X(115)},
-      {U"\x1b[1;3C", X(157)}, {U"\x1b[1;2H", X('G')},  {U"\x1b[F", X('O')},
-      {U"\x1bOP", X(59)},     {U"\x1b[1;2P", X(84)},   {U"\x1b[1;5Q", X(95)},
-      {U"\x1b[1;3S", X(107)}, {U"\x1b[15~", X('?')},   {U"\x1b[21~", X('D')},
-      {U"\x1b[21;2~", X(93)}, {U"\x1b[17;3~", X(109)}, {U"\x1b[2~", X('R')},
-      {U"\x1b[3;5~", X(147)}, {U"\x1b[5~", X('I')},    {U"\x1b[6~", X('Q')},
-      {U"\x1b[1~", X('G')},   {U"\x1b[4~", X('O')},    {U"\x1b[Z", X(15)},
-      {U"\x1b[11~", X(59)},   {U"\x1b[24~", X(134)},   {U"\x1bOM", "\r"},
+      {U"\x1b[A", X('H')},
+      {U"\x1bOB", X('P')},
+      {U"\x1b[1;5D", X(115)},
+      {U"\x1b[1;3C", X(157)},
+      {U"\x1b[1;2H", X('G')},
+      {U"\x1b[F", X('O')},
+      {U"\x1bOP", X(59)},
+      {U"\x1b[1;2P", X(84)},
+      {U"\x1b[1;5Q", X(95)},
+      {U"\x1b[1;3S", X(107)},
+      {U"\x1b[15~", X('?')},
+      {U"\x1b[21~", X('D')},
+      {U"\x1b[21;2~", X(93)},
+      {U"\x1b[17;3~", X(109)},
+      {U"\x1b[2~", X('R')},
+      {U"\x1b[3;5~", X(147)},
+      {U"\x1b[5~", X('I')},
+      {U"\x1b[6~", X('Q')},
+      {U"\x1b[1~", X('G')},
+      {U"\x1b[4~", X('O')},
+      {U"\x1b[Z", X(15)},
+      {U"\x1b[11~", X(59)},
+      {U"\x1b[24~", X(134)},
+      {U"\x1bOM", "\r"},
+      // The Linux console's F1-F5, whatever TERM says.
+      {U"\x1b[[A", X(59)},
+      {U"\x1b[[B", X(60)},
+      {U"\x1b[[E", X('?')},
+      // rxvt: Shift and Ctrl with the arrows, $ Shift, ^ Ctrl, @ both.
+      {U"\x1b[a", X('H')},
+      {U"\x1bOd", X(115)},
+      {U"\x1bOa", X(141)},
+      {U"\x1b[2^", X(146)},
+      {U"\x1b[5$", X('I')},
+      {U"\x1b[11^", X(94)},
+      {U"\x1b[3@", X(147)},
+      {U"\x1b[7~", X('G')},
+      {U"\x1b[8~", X('O')},
   };
   for (const Sequence& c : cases) {
     EXPECT_EQ(Decode(Chars(c.bytes)), std::vector<std::string>{c.key})
@@ -181,8 +225,82 @@ TEST(TerminalKeysTest, SequencesCursesDidNotKnow) {
 
 TEST(TerminalKeysTest, UnknownSequencesAreDroppedWhole) {
   EXPECT_EQ(Decode(Chars(U"\x1b[99~x")), std::vector<std::string>{"x"});
-  EXPECT_EQ(Decode(Chars(U"\x1b[200~y")), std::vector<std::string>{"y"});
+  EXPECT_EQ(Decode(Chars(U"\x1b[202~y")), std::vector<std::string>{"y"});
   EXPECT_EQ(Decode(Chars(U"\x1b[?1;2cz")), std::vector<std::string>{"z"});
+}
+
+TEST(TerminalKeysTest, TheKeypadInApplicationModeTypesItsCharacters) {
+  const Sequence cases[] = {
+      {U"\x1bOp", "0"}, {U"\x1bOq", "1"}, {U"\x1bOs", "3"}, {U"\x1bOu", "5"},  {U"\x1bOw", "7"},
+      {U"\x1bOy", "9"}, {U"\x1bOn", "."}, {U"\x1bOk", "+"}, {U"\x1bOm", "-"},  {U"\x1bOj", "*"},
+      {U"\x1bOo", "/"}, {U"\x1bOl", ","}, {U"\x1bOX", "="}, {U"\x1bOM", "\r"},
+  };
+  for (const Sequence& c : cases) {
+    EXPECT_EQ(Decode(Chars(c.bytes)), std::vector<std::string>{c.key})
+        << std::string(c.bytes.begin() + 1, c.bytes.end());
+  }
+  // And by the names curses gives them, never as Home, End, PgUp or PgDn.
+  const NamedKey named[] = {{"KEY_A1", "7"}, {"KEY_A3", "9"}, {"KEY_B2", "5"}, {"KEY_C1", "1"},
+                            {"KEY_C3", "3"}, {"ka2", "8"},    {"kb1", "4"},    {"kb3", "6"},
+                            {"kc2", "2"},    {"kpZRO", "0"},  {"kpDOT", "."},  {"kpADD", "+"},
+                            {"kpSUB", "-"},  {"kpMUL", "*"},  {"kpDIV", "/"},  {"KEY_ENTER", "\r"}};
+  for (const NamedKey& c : named) {
+    EXPECT_EQ(Decode({RawInput::Key(c.curses)}), std::vector<std::string>{c.key}) << c.curses;
+  }
+}
+
+std::string Paste(const std::string& text, bool skipped = false) {
+  return PasteKey({skipped, text});
+}
+
+TEST(TerminalKeysTest, ABracketedPasteIsOneKeyOfText) {
+  // Line ends (CR, LF, CR LF) become 13, tabs stay 9; Esc, Enter or a
+  // function key's sequence inside are text or left out, never keys.
+  EXPECT_EQ(Decode(Chars(U"a\x1b[200~J\u00F3ga\r\nMiles\nDavis\tX\x1b[201~b")),
+            (std::vector<std::string>{"a", Paste("J\xA2ga\rMiles\rDavis\tX"), "b"}));
+  // Characters without a code page 437 form are left out, and said to be.
+  EXPECT_EQ(Decode(Chars(U"\x1b[200~Gu\u00F0mund\x1bOP\x1b[201~")),
+            (std::vector<std::string>{Paste("GumundOP", true)}));
+  EXPECT_EQ(Decode(Chars(U"\x1b[200~\x1b[201~")), (std::vector<std::string>{Paste("")}));
+}
+
+TEST(TerminalKeysTest, APasteMaySpanBatches) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[200~Bj")).keys.empty());
+  EXPECT_TRUE(decoder.Decode({RawInput::Key("KEY_UP"), RawInput::Char(U'\u00F6')}).keys.empty());
+  EXPECT_EQ(decoder.Decode(Chars(U"rk\x1b[201~x")).keys,
+            (std::vector<std::string>{Paste("Bj\x94rk"), "x"}));
+  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[A")).keys, std::vector<std::string>{X('H')});
+}
+
+std::string Mouse(MouseAction a, int row, int col) {
+  return MouseKey({a, row, col});
+}
+
+TEST(TerminalKeysTest, MouseReportsAtScreenPositions) {
+  KeyDecoder decoder;
+  // SGR reports: button; column; row from 1. A press of the left button and
+  // the wheel count; releases, motion and the other buttons do not.
+  EXPECT_EQ(
+      decoder.Decode(Chars(U"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\x1b[<65;80;25M"), 25).keys,
+      (std::vector<std::string>{Mouse(MouseAction::kClick, 5, 10),
+                                Mouse(MouseAction::kWheelUp, 1, 1),
+                                Mouse(MouseAction::kWheelDown, 25, 80)}));
+  EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[<2;3;3M\x1b[<32;3;3M\x1b[<0;81;3M\x1b[<0;3;26M"), 30)
+                  .keys.empty());
+  // A click with Ctrl held is a click.
+  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<16;2;2M"), 25).keys,
+            std::vector<std::string>{Mouse(MouseAction::kClick, 2, 2)});
+  // On 24 rows the terminal's first row shows the screen's second.
+  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<0;4;1M"), 24).keys,
+            std::vector<std::string>{Mouse(MouseAction::kClick, 2, 4)});
+  // Reports curses decoded itself, from 0.
+  EXPECT_EQ(decoder.Decode({RawInput::Mouse(MouseAction::kClick, 9, 4)}, 25).keys,
+            std::vector<std::string>{Mouse(MouseAction::kClick, 5, 10)});
+  ASSERT_TRUE(MouseOf(Mouse(MouseAction::kWheelDown, 25, 80)).has_value());
+  EXPECT_EQ(MouseOf(Mouse(MouseAction::kWheelDown, 25, 80))->col, 80);
+  EXPECT_FALSE(MouseOf(Paste("abc")).has_value());
+  EXPECT_FALSE(PasteOf(Mouse(MouseAction::kClick, 1, 1)).has_value());
 }
 
 }  // namespace

@@ -249,12 +249,6 @@ TEST(CommandsTest, CodePage437BytesSurviveByteForByte) {
   }
 }
 
-TEST(CommandsTest, TempFileStandsNextToTheDataFile) {
-  EXPECT_EQ(DeleteTempName("VELM.DAT"), "TEMP.~QN");
-  EXPECT_EQ(DeleteTempName("CDS\\ROCK.DAT"), "CDS\\TEMP.~QN");
-  EXPECT_EQ(DeleteTempName("A\\B\\C.DAT"), "A\\B\\TEMP.~QN");
-}
-
 // A data file in a subdirectory: the command is run on its own, with the
 // data file name set as the File command would set it.
 TEST(CommandsTest, DeleteInASubdirectory) {

@@ -144,6 +144,25 @@ TEST(PickListTest, EnterPicksTheHighlightedRecordAndEscPicksNone) {
   }
 }
 
+TEST(PickListTest, AClickOnALineChoosesThatDiscAndTheWheelMoves) {
+  {
+    ListSession l(40, "Click:9,20");
+    EXPECT_TRUE(l.s.ScreenHas("V E L M  -  Record Display Screen"));
+    EXPECT_EQ(l.s.Row(5, 5, 7), "First4 ");
+  }
+  {
+    // Clicks beside the lines, or below the last disc, do nothing.
+    ListSession l(3, "Click:9,20 Click:6,7 Click:6,73 Click:4,20 WheelDown WheelDown WheelUp");
+    EXPECT_TRUE(l.s.ScreenHas("Pick List"));
+    EXPECT_EQ(l.HighlightedLine(), 2);
+    EXPECT_EQ(l.s.console.beeps, 0);
+  }
+  {
+    ListSession l(40, "PgDn WheelDown Click:6,8");
+    EXPECT_EQ(l.s.Row(5, 5, 8), "First16 ");
+  }
+}
+
 TEST(PickListTest, WindowLinesAndColours) {
   ListSession colour(3, "");
   const Session& s = colour.s;

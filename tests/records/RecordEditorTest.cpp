@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/InputEvents.h"
 #include "records/RecordsTestSupport.h"
 #include "support/Session.h"
 
@@ -36,6 +37,35 @@ TEST(RecordEditorTest, AddWritesEveryFieldAtItsOffsetSpaceFilled) {
   EXPECT_EQ(bytes.substr(194, 25 * 18), std::string(25 * 18, ' '));
   EXPECT_EQ(bytes.substr(644, 25), Pad("s20", 25));
   EXPECT_EQ(DataChanged, 1);
+}
+
+TEST(RecordEditorTest, TypedCodePageLettersAreStoredAsTheirBytes) {
+  Session s;
+  s.Run(kAdd + "\"Bj\x94rk\" Enter \"Gu\xA2mundsd\xA2ttir\" Enter \"J\xA2ga \x91\xE1\x9C\" Esc Y");
+  std::string bytes = s.ReadFile("VELM.DAT");
+  ASSERT_EQ(bytes.size(), 669u);
+  EXPECT_EQ(bytes.substr(0, 36), Pad("Bj\x94rk", 36));
+  EXPECT_EQ(bytes.substr(36, 36), Pad("Gu\xA2mundsd\xA2ttir", 36));
+  EXPECT_EQ(bytes.substr(72, 50), Pad("J\xA2ga \x91\xE1\x9C", 50));
+  EXPECT_EQ(s.console.beeps, 0);
+}
+
+TEST(RecordEditorTest, APastedLineEndMovesToTheNextField) {
+  Session s;
+  s.console.Type(kAdd);
+  s.console.PressKey(PasteKey({true, "Miles\rDavis\rKind of Blue"}));
+  // The paste never answers the save question; N and Y do.
+  s.console.Type("Esc");
+  s.console.PressKey(PasteKey({false, "N"}));
+  s.Run("Y");
+  std::string bytes = s.ReadFile("VELM.DAT");
+  ASSERT_EQ(bytes.size(), 669u);
+  EXPECT_EQ(bytes.substr(0, 36), Pad("Miles", 36));
+  EXPECT_EQ(bytes.substr(36, 36), Pad("Davis", 36));
+  EXPECT_EQ(bytes.substr(72, 50), Pad("Kind of Blue", 50));
+  EXPECT_EQ(bytes.substr(122, 47), std::string(47, ' '));
+  // One beep for the left-out character, one for the refused paste.
+  EXPECT_EQ(s.console.beeps, 2);
 }
 
 TEST(RecordEditorTest, SaveQuestionOnlyWhenSomethingChanged) {

@@ -91,7 +91,10 @@ class ProgramTmuxTest : public ::testing::Test {
     options.rows = rows;
     options.cols = cols;
     options.directory = directory.empty() ? dir_.Path() : directory;
-    options.env = {{"LANG", "C.UTF-8"}, {"NO_COLOR", ""}, {"ESCDELAY", "25"}};
+    // The terminal's own sixteen colours, whose SGR codes the tests read;
+    // the PC palette of a 256-colour terminal has tests of its own.
+    options.env = {
+        {"LANG", "C.UTF-8"}, {"NO_COLOR", ""}, {"ESCDELAY", "25"}, {"VELM_COLORS", "terminal"}};
     for (auto& e : env) options.env.push_back(e);
     std::string script = "echo $$ > " + test::ShellQuote(dir_.Join("shell.pid")) + "; echo " +
                          kBefore +
@@ -381,9 +384,13 @@ TEST_F(ProgramTmuxTest, ResizeBelowTheSmallestAndBackKeepsWorking) {
   session_->Resize(20, 60);
   ASSERT_TRUE(session_->WaitForText(notice, kTimeout)) << session_->Capture();
   EXPECT_EQ(session_->Capture().find("<Menu>"), std::string::npos);
-  // A key typed meanwhile still reaches the menu.
-  session_->SendKeys({"Down"});
+  // Keys typed meanwhile act on nothing unseen: Down, Enter and F2 would
+  // have opened Delete's pick list and a shell.
+  session_->SendKeys({"Down", "Enter", "F2"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   session_->Resize(25, 80);
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  session_->SendKeys({"Down"});
   ASSERT_TRUE(session_->WaitForText(kDeletePage, kTimeout)) << session_->Capture();
   std::vector<std::string> lines = session_->Lines();
   ASSERT_EQ(lines.size(), 25u);
@@ -453,10 +460,17 @@ TEST_F(ProgramTmuxTest, TerminatingSignalsRestoreTheTerminal) {
   }
 }
 
-TEST_F(ProgramTmuxTest, CtrlCEndsLikeAnInterrupt) {
+TEST_F(ProgramTmuxTest, CtrlCIsEscAndAnInterruptFromOutsideEnds) {
   VELM_REQUIRE_TMUX();
   ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+  // At the main menu Ctrl+C asks, as Esc does.
   session_->SendKeys({"C-c"});
+  ASSERT_TRUE(session_->WaitForText("End program? (Y/N)", kTimeout)) << session_->Capture();
+  session_->SendKeys({"n"});
+  ASSERT_TRUE(session_->WaitForTextGone("End program?", kTimeout)) << session_->Capture();
+  int pid = ProgramPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGINT), 0);
   EXPECT_EQ(session_->WaitForExit(kTimeout), 130);
   ExpectTerminalGivenBack(130);
 }

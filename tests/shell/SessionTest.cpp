@@ -1,6 +1,7 @@
 // Whole sessions of the program shell: start, the main menu, hot keys and the end.
 #include <gtest/gtest.h>
 
+#include "platform/InputEvents.h"
 #include "platform/Video.h"
 #include "shell/Shell.h"
 #include "support/Session.h"
@@ -230,6 +231,38 @@ TEST(HotKeys, ShellGivesTheTerminalBackAndRestoresTheScreen) {
   EXPECT_EQ(t.console.takeBacks, 2);  // at start and after the shell
   EXPECT_FALSE(t.Exists("~QNTEMP.SWP"));
   EXPECT_EQ(ReadScreenImage(), menu);
+}
+
+TEST(MainMenuMouse, AClickChoosesTheItemAndTheWheelMoves) {
+  {
+    // Items from row 9, columns 5 on: a click on " Add" opens the form.
+    Session s;
+    EXPECT_EQ(s.Run("Enter Click:9,6"), kStillWaiting);
+    EXPECT_TRUE(s.ScreenHas("Record Entry")) << s.ScreenDump();
+  }
+  {
+    Session s;
+    EXPECT_EQ(s.Run("Enter WheelDown WheelDown WheelUp WheelDown"), kStillWaiting);
+    EXPECT_EQ(MenuPos, 3);
+  }
+  {
+    // A click beside the items, on the help panel or the frame does nothing.
+    Session s;
+    EXPECT_EQ(s.Run("Enter Down Click:12,30 Click:8,6 Click:18,6 Click:9,2"), kStillWaiting);
+    EXPECT_EQ(MenuPos, 2);
+    EXPECT_TRUE(s.ScreenHas("<F1> Sound"));
+    EXPECT_FALSE(s.ScreenHas("Record Entry"));
+  }
+}
+
+TEST(QuitPromptPaste, APasteNeitherAnswersNorEnds) {
+  Session s;
+  s.console.Type("Enter Esc");
+  s.console.PressKey(PasteKey({false, "Y"}));
+  EXPECT_EQ(s.Run("N"), kStillWaiting);
+  EXPECT_TRUE(s.ScreenHas("<F1> Sound"));
+  EXPECT_FALSE(s.ScreenHas("End program?"));
+  EXPECT_EQ(s.console.beeps, 2);  // the question's alert, and the refused paste
 }
 
 }  // namespace

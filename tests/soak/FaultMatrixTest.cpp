@@ -1,6 +1,7 @@
 // Every command that writes, with a failure injected at each of its write,
-// flush, rename and create steps in turn: the fatal-error lines, exit status
-// 1, and each file as it was before the command or as it is after it.
+// flush, rename and create steps in turn, and with each of its writes cut
+// short (half the bytes out, then a full disk): the fatal-error lines, exit
+// status 1, and each file as it was before the command or as it is after it.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -143,19 +144,22 @@ TEST(FaultMatrix, EveryWriteStepOfEveryCommand) {
     ASSERT_GT(steps, 0);
     struct Failure {
       int error;
+      bool shortWrite;
       const char* line;
-    } failures[] = {{ENOSPC, "FATAL ERROR: error#  61  at address"},
-                    {EIO, "FATAL ERROR: error#  57  at address"}};
+    } failures[] = {{ENOSPC, false, "FATAL ERROR: error#  61  at address"},
+                    {EIO, false, "FATAL ERROR: error#  57  at address"},
+                    {ENOSPC, true, "FATAL ERROR: error#  61  at address"}};
     for (const Failure& failure : failures)
       for (long k = 1; k <= steps; ++k) {
         SCOPED_TRACE("failing step " + std::to_string(k) + " of " + std::to_string(steps) +
-                     " with errno " + std::to_string(failure.error));
+                     " with errno " + std::to_string(failure.error) +
+                     (failure.shortWrite ? ", a write cut short" : ""));
         Session s;
         DriveWithPrinter onA;
         c.fixture(s);
         int status;
         {
-          ScopedFaultPlan faults(FailAt(k).WithError(failure.error));
+          ScopedFaultPlan faults(FailAt(k).WithError(failure.error).Short(failure.shortWrite));
           status = s.Run(c.script);
         }
         ++injected;

@@ -387,9 +387,10 @@ TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
   std::printf("backup: %d kills, %d left no backup, %d the old one, %d a complete copy\n", kKills,
               absent, olds, news);
 
-  // SIGTERM during the copy: the program ends in order, with the backup
-  // complete (status 0, the copy ran to its end before the signal was seen)
-  // or not made at all (128 + SIGTERM), and nothing left behind.
+  // SIGTERM during the copy: the program ends in order with 128 + SIGTERM,
+  // the backup complete (the copy ran to its end before the signal was acted
+  // on) or not made at all, and nothing left behind. Status 0 only when the
+  // program had ended before the signal was sent.
   for (int k = 1; k <= kTerms; ++k) {
     ProgramRun run;
     test::WriteHostFile(run.Path("VELM.DAT"), fixture);
@@ -397,19 +398,23 @@ TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
     double delay = Delay(runTime);
     run.program->Send("Y");
     SleepFor(delay);
-    run.program->Signal(SIGTERM);
+    const bool delivered = run.program->Signal(SIGTERM);
     auto end = run.program->WaitForExit(kTimeout * 4);
     ASSERT_TRUE(end.has_value() && end->exited) << "SIGTERM " << k << run.Screen();
     const bool copied = test::HostExists(run.Path("VELM.BAK"));
-    EXPECT_EQ(end->status, copied ? 0 : 128 + SIGTERM) << "SIGTERM " << k;
+    EXPECT_EQ(end->status, delivered ? 128 + SIGTERM : 0) << "SIGTERM " << k;
+    if (!delivered) {
+      EXPECT_TRUE(copied) << "SIGTERM " << k;
+    }
     if (copied) {
       EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.BAK")) == data) << "SIGTERM " << k;
     }
     EXPECT_TRUE(test::ReadHostFile(run.Path("VELM.DAT")) == data) << "SIGTERM " << k;
     EXPECT_TRUE(run.Unexpected({"VELM.DAT", "VELM.BAK"}).empty() && run.Leftovers().empty())
         << "SIGTERM " << k;
-    std::printf("  SIGTERM %d after %6.1f ms: %s (status %d)\n", k, delay * 1000,
-                copied ? "complete copy" : "no backup", end->status);
+    std::printf("  SIGTERM %d after %6.1f ms: %s (status %d%s)\n", k, delay * 1000,
+                copied ? "complete copy" : "no backup", end->status,
+                delivered ? "" : ", ended before the signal");
   }
 }
 

@@ -177,7 +177,7 @@ struct ProgramRun {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir->Path())) {
       std::string name = e.path().filename().string();
-      if (name == "velm") continue;
+      if (name == "velm" || name == ".velm.lock") continue;
       if (name.size() > 4 && name.compare(name.size() - 4, 4, ".~QN") == 0) continue;
       if (std::find(allowed.begin(), allowed.end(), name) != allowed.end()) continue;
       out.push_back(name);

@@ -30,7 +30,7 @@ std::map<std::string, std::string> Snapshot(const ProgramRun& run) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(run.dir->Path())) {
     std::string name = e.path().filename().string();
-    if (name != "velm") files[name] = test::ReadHostFile(e.path().string());
+    if (name != "velm" && name != ".velm.lock") files[name] = test::ReadHostFile(e.path().string());
   }
   return files;
 }
@@ -130,18 +130,13 @@ const std::vector<Prompt>& Prompts() {
   return prompts;
 }
 
-constexpr int kCtrlC = -1;
-
 struct Case {
   std::size_t prompt;
-  int signal;  // 0: the terminal is hung up instead; kCtrlC: Ctrl+C is typed
+  int signal;  // 0: the terminal is hung up instead
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << Prompts()[c.prompt].name << " / "
-      << (c.signal > 0         ? strsignal(c.signal)
-          : c.signal == kCtrlC ? "Ctrl+C"
-                               : "hang-up");
+  *os << Prompts()[c.prompt].name << " / " << (c.signal > 0 ? strsignal(c.signal) : "hang-up");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -151,7 +146,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   const char* how = info.param.signal == SIGTERM  ? "SIGTERM"
                     : info.param.signal == SIGHUP ? "SIGHUP"
                     : info.param.signal == SIGINT ? "SIGINT"
-                    : info.param.signal == kCtrlC ? "Ctrl_C"
                                                   : "hang_up";
   return name + "_" + how;
 }
@@ -175,15 +169,12 @@ TEST_P(SignalPromptTest, EndsInOrderAndLeavesTheFiles) {
 
   if (sig > 0) {
     run.program->Signal(sig);
-  } else if (sig == kCtrlC) {
-    // In raw mode Ctrl+C is a key, and it ends the program as SIGINT would.
-    run.program->Send("\x03");
   } else {
     run.program->HangUp();
   }
   auto end = run.program->WaitForExit(kTimeout);
   ASSERT_TRUE(end.has_value()) << prompt.name << ": the program did not end" << run.Screen();
-  const int expected = 128 + (sig > 0 ? sig : sig == kCtrlC ? SIGINT : SIGHUP);
+  const int expected = 128 + (sig > 0 ? sig : SIGHUP);
   EXPECT_TRUE(end->exited) << prompt.name << ": killed by signal " << end->signal;
   EXPECT_EQ(end->status, expected) << prompt.name;
   EXPECT_EQ(Snapshot(run), before)
@@ -208,15 +199,53 @@ std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (std::size_t p = 0; p < Prompts().size(); ++p)
     for (int sig : {SIGTERM, SIGHUP}) cases.push_back({p, sig});
-  // A hang-up, SIGINT and Ctrl+C at prompts that hold a change not yet
-  // written, and Ctrl+C at the questions.
-  for (int sig : {0, SIGINT, kCtrlC})
+  // A hang-up and SIGINT at prompts that hold a change not yet written.
+  for (int sig : {0, SIGINT})
     for (std::size_t p : {1, 2, 3, 5}) cases.push_back({p, sig});
-  for (std::size_t p : {0, 8, 9}) cases.push_back({p, kCtrlC});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Prompts, SignalPromptTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+// Ctrl+C is Esc: where Esc means something it acts so (the editor asks
+// whether to save, a menu or the delete question closes); a question that
+// takes only Y or N refuses it.
+// The program goes on and no file changes.
+TEST(CtrlCAtThePrompts, ActsAsEsc) {
+  struct After {
+    std::size_t prompt;
+    const char* text;
+    bool shown;  // the text shows afterwards (else it has gone)
+  } cases[] = {
+      {1, "Save This Entry? (Y/N)", true},
+      {3, "Save This Entry? (Y/N)", true},
+      {2, "Save This Entry? (Y/N)", true},
+      {0, "End program? (Y/N)", true},
+      {5, "DELETE A COMPACT DISC FROM DATA BASE", true},
+      {9, "Artist First Name", false},
+  };
+  for (const After& c : cases) {
+    const Prompt& prompt = Prompts()[c.prompt];
+    SCOPED_TRACE(prompt.name);
+    ProgramRun run;
+    std::string data;
+    for (const char* first : {"Ann", "Bob", "Cy"})
+      data += test::RecordBytes(test::MakeRecord(first, "Moon", "Blue", "rock", {"moon song"}));
+    test::WriteHostFile(run.Path("VELM.DAT"), data);
+    test::WriteHostFile(run.Path("VELM.CFG"), std::string("\x01\x01\x1f", 3));
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    ASSERT_NO_FATAL_FAILURE(prompt.reach(run));
+    const auto before = Snapshot(run);
+    run.program->Send("\x03");
+    if (c.shown) {
+      EXPECT_TRUE(run.program->WaitForText(c.text, kTimeout)) << run.Screen();
+    } else {
+      EXPECT_TRUE(run.program->WaitForTextGone(c.text, kTimeout)) << run.Screen();
+    }
+    EXPECT_FALSE(run.program->WaitForExit(0.3).has_value()) << "Ctrl+C ended the program";
+    EXPECT_EQ(Snapshot(run), before);
+  }
+}
 
 }  // namespace
 }  // namespace velm

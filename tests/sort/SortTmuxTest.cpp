@@ -96,7 +96,8 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"VELM.BAK", "VELM.CFG", "VELM.DAT", "velm"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".velm.lock", "VELM.BAK", "VELM.CFG", "VELM.DAT", "velm"}));
 }
 
 }  // namespace

@@ -8,10 +8,11 @@ ScopedFaultPlan::~ScopedFaultPlan() {
   SetWriteFaultHook(previous_);
 }
 
-int ScopedFaultPlan::BeforeStep(WriteStep kind) {
-  if (plan.only && *plan.only != kind) return 0;
+StepFault ScopedFaultPlan::BeforeStep(WriteStep kind) {
+  if (plan.only && *plan.only != kind) return {};
   ++plan.steps;
-  return plan.failAt != 0 && plan.steps == plan.failAt ? plan.error : 0;
+  if (plan.failAt == 0 || plan.steps != plan.failAt) return {};
+  return {plan.error, plan.shortWrite && kind == WriteStep::kWrite};
 }
 
 }  // namespace velm::test

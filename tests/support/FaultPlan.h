@@ -1,7 +1,7 @@
 #pragma once
 // The write-fault plan of the tests: counts the write steps of the DOS
 // services (see platform/Dos.h) and fails the one it is told to, as a full
-// disk or any other errno would.
+// disk or any other errno would, at once or (a write) after half its bytes.
 //
 //   ScopedFaultPlan faults(FailAt(3));
 //   ... run the command ...
@@ -24,6 +24,9 @@ struct FaultPlan {
   long steps = 0;      // steps counted so far
   // When set, only steps of this kind are counted (the first flush, ...).
   std::optional<FaultStep> only;
+  // A failing write step sends half its bytes first (a short write); other
+  // kinds of steps fail as they are.
+  bool shortWrite = false;
 
   FaultPlan& Counting(FaultStep kind) {
     only = kind;
@@ -31,6 +34,10 @@ struct FaultPlan {
   }
   FaultPlan& WithError(int err) {
     error = err;
+    return *this;
+  }
+  FaultPlan& Short(bool on = true) {
+    shortWrite = on;
     return *this;
   }
 };
@@ -49,7 +56,7 @@ class ScopedFaultPlan final : public WriteFaultHook {
   ScopedFaultPlan(const ScopedFaultPlan&) = delete;
   ScopedFaultPlan& operator=(const ScopedFaultPlan&) = delete;
 
-  int BeforeStep(WriteStep kind) override;
+  StepFault BeforeStep(WriteStep kind) override;
 
   FaultPlan plan;
 

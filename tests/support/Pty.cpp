@@ -559,8 +559,14 @@ bool PtyProgram::WaitForTextGone(const std::string& text, double timeoutSeconds)
   return true;
 }
 
-void PtyProgram::Signal(int sig) {
-  if (pid_ > 0 && !exit_) kill(pid_, sig);
+bool PtyProgram::Signal(int sig) {
+  if (pid_ <= 0 || exit_) return false;
+  // An ended program not yet reaped is seen without reaping it.
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      info.si_pid == pid_)
+    return false;
+  return kill(pid_, sig) == 0;
 }
 
 void PtyProgram::HangUp() {

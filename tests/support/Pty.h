@@ -102,7 +102,9 @@ class PtyProgram {
   // Every byte the program wrote so far.
   const std::string& Output() const { return output_; }
 
-  void Signal(int sig);
+  // Sends the signal; false when the program had already ended (it got
+  // nothing).
+  bool Signal(int sig);
   // Closes the terminal under the program, as when a modem line drops.
   void HangUp();
   // Waits for the end (reading the output meanwhile); nothing when the time is up.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/InputEvents.h"
 #include "platform/PcKeys.h"
 
 namespace velm {
@@ -35,6 +36,14 @@ const std::map<std::string, std::string>& Names() {
 
 std::string KeyFromName(const std::string& name) {
   if (name.size() == 1) return name;
+  if (name.rfind("Click:", 0) == 0) {
+    std::size_t comma = name.find(',');
+    if (comma == std::string::npos) throw std::invalid_argument("click without a column: " + name);
+    return MouseKey({MouseAction::kClick, std::stoi(name.substr(6, comma - 6)),
+                     std::stoi(name.substr(comma + 1))});
+  }
+  if (name == "WheelUp") return MouseKey({MouseAction::kWheelUp, 1, 1});
+  if (name == "WheelDown") return MouseKey({MouseAction::kWheelDown, 1, 1});
   auto it = Names().find(name);
   if (it == Names().end()) throw std::invalid_argument("unknown key name: " + name);
   return it->second;

@@ -7,6 +7,8 @@
 //   Enter Esc Tab ShiftTab Backspace Space Up Down Left Right Home End PgUp
 //   PgDn Ins Del F1 .. F10 ShiftF1 AltF1 ...   a single character: that key
 //   "some text": each character a key         Wait:60  sixty seconds, no key
+//   Click:9,6  a click of the left button at row 9, column 6
+//   WheelUp WheelDown  the mouse wheel
 // A plain key is pressed when the program next waits for a key. A key with a
 // leading ~ (~Down, ~"abc") was typed ahead: it is waiting already at the
 // program's next look at the keyboard, blocking or not.

@@ -113,21 +113,12 @@ std::vector<CdRecord> Session::ReadRecords(const std::string& name) const {
 
 std::vector<std::string> Session::Files() const {
   std::vector<std::string> names;
-  for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (auto& entry : fs::directory_iterator(dir)) {
+    // The catalogue's lock file stays there from the first run on and holds nothing.
+    if (entry.path().filename() != ".velm.lock") names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-CdRecord MakeRecord(const std::string& first, const std::string& last, const std::string& title,
-                    const std::string& category, const std::vector<std::string>& songs) {
-  CdRecord r;
-  std::memset(&r, ' ', sizeof r);
-  Assign(r.FirstName, first);
-  Assign(r.LastName, last);
-  Assign(r.Title, title);
-  Assign(r.Category, category);
-  for (std::size_t k = 0; k < songs.size() && k < 20; ++k) Assign(r.Song[k], songs[k]);
-  return r;
 }
 
 std::string RecordBytes(const CdRecord& rec) {

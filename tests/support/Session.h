@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/Record.h"
+#include "support/Discs.h"
 #include "support/ScriptedConsole.h"
 
 namespace velm::test {
@@ -40,16 +41,14 @@ class Session {
   bool Exists(const std::string& name) const;
   void WriteRecords(const std::string& name, const std::vector<CdRecord>& records) const;
   std::vector<CdRecord> ReadRecords(const std::string& name) const;
-  // Every file name in the directory, sorted.
+  // Every file name in the directory, sorted, but for the catalogue's lock
+  // file (.velm.lock), which holds nothing.
   std::vector<std::string> Files() const;
 
   std::string dir;  // the program's directory
   ScriptedConsole console;
 };
 
-// A record with its fields set (space-filled); songs from Song(1) on.
-CdRecord MakeRecord(const std::string& first, const std::string& last, const std::string& title,
-                    const std::string& category = "", const std::vector<std::string>& songs = {});
 std::string RecordBytes(const CdRecord& rec);
 
 }  // namespace velm::test

@@ -320,18 +320,33 @@ void PressOneAtATime(TmuxSession& tmux, const std::vector<std::string>& keys) {
 
 void ApplySgr(const std::string& text, std::vector<int>& active) {
   auto kind = [](int c) {
-    if ((c >= 30 && c <= 39) || (c >= 90 && c <= 97)) return 1;
-    if ((c >= 40 && c <= 49) || (c >= 100 && c <= 107)) return 2;
+    if ((c >= 30 && c <= 39) || (c >= 90 && c <= 97) || (c >= Fg256(0) && c <= Fg256(255)) ||
+        (c >= FgRgb(0) && c <= FgRgb(0xFFFFFF)))
+      return 1;
+    if ((c >= 40 && c <= 49) || (c >= 100 && c <= 107) || (c >= Bg256(0) && c <= Bg256(255)) ||
+        (c >= BgRgb(0) && c <= BgRgb(0xFFFFFF)))
+      return 2;
     return 0;
   };
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '\x1b' || text[i + 1] != '[') continue;
     std::size_t m = text.find('m', i);
     if (m == std::string::npos) break;
+    std::vector<int> codes;
     std::stringstream params(text.substr(i + 2, m - i - 2));
     std::string p;
-    while (std::getline(params, p, ';')) {
-      int n = p.empty() ? 0 : std::stoi(p);
+    while (std::getline(params, p, ';')) codes.push_back(p.empty() ? 0 : std::stoi(p));
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      int n = codes[k];
+      // 38;5;N and 48;5;N: palette entries; 38;2;R;G;B and 48;2;R;G;B: direct.
+      if ((n == 38 || n == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+        n = n == 38 ? Fg256(codes[k + 2]) : Bg256(codes[k + 2]);
+        k += 2;
+      } else if ((n == 38 || n == 48) && k + 4 < codes.size() && codes[k + 1] == 2) {
+        int rgb = (codes[k + 2] << 16) | (codes[k + 3] << 8) | codes[k + 4];
+        n = n == 38 ? FgRgb(rgb) : BgRgb(rgb);
+        k += 4;
+      }
       if (n == 0) {
         active.clear();
         continue;

@@ -116,7 +116,20 @@ void PressOneAtATime(TmuxSession& tmux, const std::vector<std::string>& keys);
 
 // Applies the SGR sequences of `text` to the codes in force: a reset clears
 // them, a colour code replaces the earlier one of its kind (foreground,
-// background).
+// background). A palette entry (38;5;N) and a direct colour (38;2;R;G;B)
+// count as one code each, as these give them.
 void ApplySgr(const std::string& text, std::vector<int>& active);
+constexpr int Fg256(int n) {
+  return 38000 + n;
+}
+constexpr int Bg256(int n) {
+  return 48000 + n;
+}
+constexpr int FgRgb(int rgb) {
+  return (1 << 24) | rgb;
+}
+constexpr int BgRgb(int rgb) {
+  return (2 << 24) | rgb;
+}
 
 }  // namespace velm::test

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/InputEvents.h"
 #include "support/TuiFixture.h"
 #include "tui/Draw.h"
+#include "tui/Keyboard.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -127,6 +129,124 @@ TEST(SplitFieldResult, ReadsTheEndingCode) {
   EXPECT_EQ(SplitFieldResult("abc").code, 0);
   EXPECT_EQ(SplitFieldResult("abc\x1b").text, "abc");
   EXPECT_EQ(SplitFieldResult("abc\t").code, kTab);
+}
+
+TEST_F(EditFieldTest, TextCharactersTakeTheCodePageLettersAsTyped) {
+  // ö, ó, ç, æ, ñ, £, ¥, ß and µ are stored as their bytes; a box line and a
+  // character the PC cannot type are refused with a beep.
+  console.Type("\"Bj\x94rk \xA2\x87\x91\xA4\x9C\x9D\xE1\xE6\" Enter");
+  EXPECT_EQ(EditField("", 5, 5, 30, TextCharacters()), "Bj\x94rk \xA2\x87\x91\xA4\x9C\x9D\xE1\xE6");
+  EXPECT_EQ(console.beeps, 0);
+  console.Type("a \xCD");
+  console.PressKey(kKeyUntypable);
+  console.Type("b Enter");
+  EXPECT_EQ(EditField("", 5, 5, 30, TextCharacters()), "ab");
+  EXPECT_EQ(console.beeps, 2);
+  // The upper-cased form of an accented letter is in the set too.
+  EXPECT_NE(TextCharacters().find('\x99'), std::string::npos);  // Ö
+  EXPECT_EQ(TextCharacters().find('\xB0'), std::string::npos);  // a shade
+  EXPECT_EQ(TextCharacters().find('\xFF'), std::string::npos);
+}
+
+struct PasteCase {
+  const char* name;
+  std::string initial;
+  int width;
+  int insertMode;
+  std::string before;  // keys before the paste
+  PasteText paste;
+  std::string after;  // keys after the paste
+  std::string expected;
+  int beeps;
+};
+
+TEST_F(EditFieldTest, APasteGoesInAsTypedAndIsNeverACommand) {
+  const PasteCase cases[] = {
+      {"letters of the code page", "", 20, 0, "", {false, "J\xA2ga"}, "Enter", "J\xA2ga", 0},
+      {"a left-out character: one beep, nothing else lost",
+       "",
+       20,
+       0,
+       "",
+       {true, "Gumundsd\xA2ttir"},
+       "Enter",
+       "Gumundsd\xA2ttir",
+       1},
+      {"refused characters: one beep for the paste",
+       "",
+       20,
+       0,
+       "",
+       {false,
+        "a\xCD"
+        "b\xCD"
+        "c"},
+       "Enter",
+       "abc",
+       1},
+      {"stops at the first line end; the field stays open",
+       "",
+       20,
+       0,
+       "",
+       {false, "ab\rcd\ref"},
+       "\"x\" Enter",
+       "abx",
+       0},
+      {"a tab has no place in a one-line field", "", 20, 0, "", {false, "a\tb"}, "Enter", "ab", 1},
+      {"a full field refuses the rest with one beep",
+       "",
+       3,
+       0,
+       "",
+       {false, "abcdef"},
+       "Enter",
+       "abc",
+       1},
+      {"inserted at the cursor", "AB", 20, 1, "Left", {false, "xy"}, "Enter", "AxyB", 0},
+      {"overtyping at the cursor",
+       "ABCD",
+       20,
+       0,
+       "Left Left Left",
+       {false, "xy"},
+       "Enter",
+       "AxyD",
+       0},
+      {"an empty paste", "AB", 20, 0, "", {false, ""}, "Enter", "AB", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InsertMode = static_cast<std::int16_t>(c.insertMode);
+    console.beeps = 0;
+    console.Type(c.before);
+    console.PressKey(PasteKey(c.paste));
+    console.Type(c.after);
+    EXPECT_EQ(EditField(c.initial, 5, 5, c.width, kPrintable + "\xA2"), c.expected);
+    EXPECT_EQ(console.beeps, c.beeps);
+    EXPECT_TRUE(console.ScriptDone());
+  }
+}
+
+TEST_F(EditFieldTest, InAFormALineEndOfAPasteMovesToTheNextField) {
+  console.PressKey(PasteKey({true, "Miles\rDavis\r\rKind\xCD of Blue"}));
+  FieldResult first = EditFieldText("", 5, 5, 20, kPrintable, PasteLines::kNextField);
+  EXPECT_EQ(first.text, "Miles");
+  EXPECT_EQ(first.code, kTab);
+  EXPECT_EQ(console.beeps, 0);
+  // The flush between two fields leaves the rest of the paste.
+  FlushKeyboard();
+  FieldResult second = EditFieldText("", 6, 5, 20, kPrintable, PasteLines::kNextField);
+  EXPECT_EQ(second.text, "Davis");
+  FieldResult third = EditFieldText("Old", 7, 5, 20, kPrintable, PasteLines::kNextField);
+  EXPECT_EQ(third.text, "Old");
+  EXPECT_EQ(third.code, kTab);
+  console.Type("Enter");
+  FieldResult fourth = EditFieldText("", 8, 5, 20, kPrintable, PasteLines::kNextField);
+  EXPECT_EQ(fourth.text, "Kind of Blue");
+  // One beep, once the whole paste was in: the left-out character and the box line.
+  EXPECT_EQ(console.beeps, 1);
+  EXPECT_TRUE(console.ScriptDone());
 }
 
 }  // namespace

@@ -80,5 +80,26 @@ TEST_F(Popup, EmptyTitleLeavesTheTopFrameWhole) {
   EXPECT_EQ(RowText(16, 17, 14), " Setup Search ");
 }
 
+TEST_F(Popup, ClicksChooseAndTheWheelMoves) {
+  struct Case {
+    const char* script;
+    int result;
+  } cases[] = {
+      {"Click:15,20", 2},
+      {"Click:16,35", 3},
+      {"WheelDown WheelDown Enter", 3},
+      {"WheelUp Enter", 3},
+      // The title, the frame, beyond the items' width: nothing.
+      {"Click:13,20 Click:14,16 Click:14,36 Click:17,20 Esc", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    console.beeps = 0;
+    console.Type(c.script);
+    EXPECT_EQ(ShowOutputMenu(), c.result);
+    EXPECT_EQ(console.beeps, 0);
+  }
+}
+
 }  // namespace
 }  // namespace velm
