@@ -132,6 +132,12 @@ void PutRecord(int fileNumber, std::int32_t n, const void* buffer, VELM_HERE);
 // bytes, as for one record.
 void GetRecords(int fileNumber, std::int32_t n, std::int32_t count, void* buffer, VELM_HERE);
 void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* buffer, VELM_HERE);
+// As PutRecords, with the records taken from wherever they lie in memory:
+// records[k] holds the record length's bytes of record n + k. One request,
+// one write step, and a write the hook makes short stops after half the
+// bytes of all the records together, as for PutRecords.
+void PutRecordsGathered(int fileNumber, std::int32_t n, std::int32_t count,
+                        const void* const* records, VELM_HERE);
 std::int64_t FileLength(int fileNumber, VELM_HERE);
 // Flushes the file's data to the disk (fsync).
 void FlushFile(int fileNumber, VELM_HERE);
@@ -140,6 +146,12 @@ void FlushFile(int fileNumber, VELM_HERE);
 // less to wait for. A hint only: it never fails and is no write step.
 void StartFlush(int fileNumber);
 void CloseFile(int fileNumber, VELM_HERE);
+// Frees the number at once and leaves the closing of the host file to a
+// thread of its own, for a file only read whose last name is gone (the old
+// file a replacement went over): the host's removal of its content then costs
+// the caller no time. Nothing written through it is lost, there being none,
+// so a late error has nothing to tell. Not a write step.
+void CloseFileInBackground(int fileNumber, VELM_HERE);
 // Never fails; a replacement not yet put in place is removed.
 void CloseAllFiles();
 // Cuts the file (or extends it with zero bytes) to `length` and flushes it.
@@ -185,7 +197,7 @@ void WriteLine(int fileNumber, const std::string& text, VELM_HERE);
 void WriteBytes(int fileNumber, const std::string& bytes, VELM_HERE);
 
 // --- write steps ----------------------------------------------------------------
-// Every write (PutRecord, PutRecords, WriteLine, WriteBytes, a block of
+// Every write (PutRecord, PutRecords, PutRecordsGathered, WriteLine, WriteBytes, a block of
 // CopyFileContent, the printer's job), flush (FlushFile, the directory flush
 // of a replace), rename (RenameFile, a replace) and create (CreateRecordFile,
 // OpenTextOutput, CreateReplacement, OpenRecordFile of a missing file,

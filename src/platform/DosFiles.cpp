@@ -1,13 +1,20 @@
 // The table of open files by number: record files and text output files, and
 // the write-fault hook that every write, flush, rename and create passes.
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Descriptors.h"
@@ -153,6 +160,38 @@ void WriteStepOrFail(int fd, const void* data, std::size_t size, std::int64_t of
   if (fault.error != 0) Fail(ErrorNumberFromErrno(fault.error), where, operation);
 }
 
+// Writes the first `size` bytes of the parts, one after another, at
+// `offset`, in as few requests as the host takes; 0 or the errno of a
+// refused write.
+int WriteGatheredAll(int fd, std::vector<iovec>& parts, std::size_t size, std::int64_t offset) {
+  std::size_t keep = 0;
+  for (std::size_t total = 0; keep < parts.size() && total < size; ++keep) {
+    parts[keep].iov_len = std::min(parts[keep].iov_len, size - total);
+    total += parts[keep].iov_len;
+  }
+  parts.resize(keep);
+  std::size_t at = 0;
+  std::int64_t done = 0;
+  while (at < parts.size()) {
+    const int batch = static_cast<int>(std::min<std::size_t>(parts.size() - at, IOV_MAX));
+    const ssize_t n = ::pwritev(fd, &parts[at], batch, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += n;
+    // Past the parts written whole, into the one cut short.
+    std::size_t left = static_cast<std::size_t>(n);
+    while (at < parts.size() && left >= parts[at].iov_len) left -= parts[at++].iov_len;
+    if (left > 0) {
+      parts[at].iov_base = static_cast<char*>(parts[at].iov_base) + left;
+      parts[at].iov_len -= left;
+    }
+  }
+  return 0;
+}
+
 }  // namespace dos
 
 using namespace dos;
@@ -258,6 +297,28 @@ void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* 
                   offset, where, kOp);
 }
 
+void PutRecordsGathered(int fileNumber, std::int32_t n, std::int32_t count,
+                        const void* const* records, Where where) {
+  constexpr std::string_view kOp = "PutRecord";
+  OpenFile& file = Lookup(fileNumber, Kind::kRecord, where, kOp);
+  std::int64_t offset = RecordOffset(file, n, where, kOp);
+  if (count < 1) Fail(kIllegalFunctionCall, where, kOp);
+  if (!file.canWrite) Fail(kPathFileAccessError, where, kOp);
+  const std::size_t length = static_cast<std::size_t>(file.recordLength);
+  std::vector<iovec> parts(static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    parts[k] = iovec{const_cast<void*>(records[k]), length};
+  }
+  const std::size_t size = length * parts.size();
+  const StepFault fault = AskFaultHook(WriteStep::kWrite);
+  if (fault.error != 0 && !fault.shortWrite) Fail(ErrorNumberFromErrno(fault.error), where, kOp);
+  const std::size_t part = fault.error != 0 ? size / 2 : size;
+  if (int err = WriteGatheredAll(file.fd.get(), parts, part, offset); err != 0) {
+    Fail(ErrorNumberFromErrno(err), where, kOp);
+  }
+  if (fault.error != 0) Fail(ErrorNumberFromErrno(fault.error), where, kOp);
+}
+
 std::int64_t FileLength(int fileNumber, Where where) {
   OpenFile& file = LookupAny(fileNumber, where, "FileLength");
   struct stat st;
@@ -287,6 +348,28 @@ void CloseFile(int fileNumber, Where where) {
   // The number is free whatever close says; a late write error still counts.
   int err = file.fd.Close();
   if (err != 0 && err != EINTR) Fail(ErrorNumberFromErrno(err), where, "CloseFile");
+}
+
+void CloseFileInBackground(int fileNumber, Where where) {
+  OpenFile& entry = LookupAny(fileNumber, where, "CloseFile");
+  if (entry.replaces) {
+    // A replacement not put in place goes as on every other way out.
+    DropReplacement(fileNumber);
+    return;
+  }
+  OpenFile file = std::move(entry);
+  Table()[fileNumber].reset();
+  // The closing thread takes no signal meant for the program: it is born
+  // with them all blocked.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    std::thread([fd = std::move(file.fd)]() mutable { fd.Close(); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the descriptor, still here, closes on the way out.
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 void CloseAllFiles() {

@@ -35,6 +35,12 @@ class OpenFileGuard {
     open_ = false;
     CloseFile(number_, where);
   }
+  // Closes it now as CloseFileInBackground does, for a file only read.
+  void CloseInBackground(VELM_HERE) {
+    if (!open_) return;
+    open_ = false;
+    CloseFileInBackground(number_, where);
+  }
 
  private:
   int number_;

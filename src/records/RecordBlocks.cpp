@@ -30,6 +30,21 @@ void WriteRecordBlocks(int to, std::int32_t target, std::int32_t count, const Bl
   }
 }
 
+void WriteGatheredBlocks(int to, std::int32_t target, std::int32_t count,
+                         const BlockGatherer& gather) {
+  if (count < 1) return;
+  std::vector<const CdRecord*> block(static_cast<std::size_t>(std::clamp(count, 1, kBlockRecords)));
+  for (std::int32_t done = 0; done < count;) {
+    const std::int32_t n = std::min(kBlockRecords, count - done);
+    gather(block.data(), done + 1, n);
+    PutRecordsGathered(to, target + done, n, reinterpret_cast<const void* const*>(block.data()));
+    StartFlush(to);
+    Rec = *block[static_cast<std::size_t>(n - 1)];
+    done += n;
+    PresentThrottled();
+  }
+}
+
 void CopyRecords(int from, std::int32_t first, std::int32_t last, int to, std::int32_t target) {
   WriteRecordBlocks(to, target, last - first + 1,
                     [&](CdRecord* block, std::int32_t place, std::int32_t n) {

@@ -26,6 +26,16 @@ using BlockVisitor =
 // holding the last record written, as after a copy one at a time.
 void WriteRecordBlocks(int to, std::int32_t target, std::int32_t count, const BlockFiller& fill);
 
+// Finds block[0] to block[count - 1], where the records for the places first
+// to first + count - 1 lie in memory.
+using BlockGatherer =
+    std::function<void(const CdRecord** block, std::int32_t first, std::int32_t count)>;
+
+// As WriteRecordBlocks, each block written in one request straight from
+// where its records lie (PutRecordsGathered), none of them copied first.
+void WriteGatheredBlocks(int to, std::int32_t target, std::int32_t count,
+                         const BlockGatherer& gather);
+
 // Copies records first to last of the file `from` into the file `to` from
 // record `target` on. A counted fragment reads with a zero-filled tail and
 // is copied whole.

@@ -75,14 +75,6 @@ class Spinner {
   std::int64_t count_ = 0;
 };
 
-// Starts bringing a record into the cache.
-void Prefetch(const CdRecord& rec) {
-  const char* bytes = reinterpret_cast<const char*>(&rec);
-  for (std::size_t at = 0; at < sizeof rec; at += 64) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + sizeof rec - 1);
-}
-constexpr std::int32_t kAhead = 16;
-
 // Tells in the question's window why there is no sort, and closes it.
 void RefuseSort(const std::string& reason) {
   CenterText(14, reason);
@@ -151,17 +143,12 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
 
   const std::int64_t length = FileLength(source.Number());
   ReplacementFile sorted(name, kSortTempName, kRecordLength);
-  // The places before the last go out a block at a time; Rec ends on the
-  // one at place n - 1.
-  WriteRecordBlocks(sorted.Number(), 1, n - 1,
-                    [&](CdRecord* block, std::int32_t first, std::int32_t count) {
-                      for (std::int32_t k = 0; k < count; ++k) {
-                        // The records come from all over memory: ask for a
-                        // later one while this one is copied.
-                        if (first + k + kAhead <= n) Prefetch(original(first + k + kAhead));
-                        block[k] = original(first + k);
-                      }
-                    });
+  // The places before the last go out a block at a time, each straight from
+  // where its records lie; Rec ends on the one at place n - 1.
+  WriteGatheredBlocks(sorted.Number(), 1, n - 1,
+                      [&](const CdRecord** block, std::int32_t first, std::int32_t count) {
+                        for (std::int32_t k = 0; k < count; ++k) block[k] = &original(first + k);
+                      });
   // The last place is written only when another record ends there; when its
   // own record stays, so do its bytes, a short last record included. Bytes
   // after the last counted record are never touched.
@@ -174,8 +161,10 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
     PutRecord(sorted.Number(), n, &Rec2);
   }
   if (length > tail) CopyFileContent(source.Number(), sorted.Number(), tail);
-  source.Close();
   sorted.Put();
+  // The old file has lost its name to the sorted one; the host's work of
+  // removing its content is done while the program goes on.
+  source.CloseInBackground();
   ActOnPendingSignal();
 }
 
