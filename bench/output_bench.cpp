@@ -1,5 +1,8 @@
-// The report of a full data file (32,767 records) against reading that file
-// once, record by record, in the same run.
+// The report of a full data file (32,767 records, 21.9 MB) to REPORT.DAT,
+// and the listing to a printer device, against the floors a user compares
+// them with: `cat` of the data file, and `cp` of it plus a flush of the
+// copy, taken in turns with the command in the same run (Floors.h). The
+// goal for the report is at most 1.5 x cp + flush.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "Floors.h"
 #include "output/PrintListing.h"
 #include "output/ReportFile.h"
 #include "platform/Dos.h"
@@ -64,38 +68,41 @@ Catalogue& TheCatalogue() {
   return catalogue;
 }
 
-void BM_ReadDataFileOnce(benchmark::State& state) {
-  TheCatalogue();
-  for (auto _ : state) {
-    int f = OpenRecordFile("VELM.DAT", kRecordLength);
-    for (int i = 1; i <= kRecords; ++i) GetRecord(f, i, &Rec);
-    CloseFile(f);
-    benchmark::DoNotOptimize(Rec);
-  }
-  state.SetItemsProcessed(state.iterations() * kRecords);
-}
-BENCHMARK(BM_ReadDataFileOnce)->Unit(benchmark::kMillisecond);
-
 void BM_WriteReportFile(benchmark::State& state) {
   Catalogue& c = TheCatalogue();
+  velm::bench::Floors floors(c.dir + "/VELM.DAT", c.dir + "/COPY.DAT");
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(c.dir + "/A/REPORT.DAT");
     c.console.Type("A Enter");
+    if (!floors.Measure()) state.SkipWithError("cat or cp failed");
+    ::sync();
     state.ResumeTiming();
+    const auto start = velm::bench::Clock::now();
     WriteReportFile();
+    floors.AddCommand(velm::bench::SecondsSince(start));
   }
   if (fs::file_size(c.dir + "/A/REPORT.DAT") < 40u * kRecords) state.SkipWithError("short report");
+  floors.Report(state);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_WriteReportFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteReportFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PrintListingToDevice(benchmark::State& state) {
-  TheCatalogue();
-  for (auto _ : state) PrintListing();
+  Catalogue& c = TheCatalogue();
+  velm::bench::Floors floors(c.dir + "/VELM.DAT", c.dir + "/COPY.DAT");
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!floors.Measure()) state.SkipWithError("cat or cp failed");
+    state.ResumeTiming();
+    const auto start = velm::bench::Clock::now();
+    PrintListing();
+    floors.AddCommand(velm::bench::SecondsSince(start));
+  }
+  floors.Report(state, false);
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_PrintListingToDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintListingToDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The record commands on the largest data file the pick list serves
-// (32,767 records, 21.9 MB): how long a PgDn takes to the next complete
-// frame, how long a Delete of record 1 takes next to a plain `cp` of the
-// file, and how much memory each needs.
+// (32,767 records, 21.9 MB): how long opening the pick list and a PgDn take,
+// how long a Delete of record 1 takes, and how much memory each needs; each
+// against the floors a user compares it with, `cat` of the data file and
+// `cp` of it plus a flush of the copy, taken in turns with the command in
+// the same run (Floors.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Floors.h"
 #include "platform/Dos.h"
 #include "platform/Video.h"
 #include "records/Commands.h"
@@ -95,51 +98,45 @@ void BM_PickListPgDn(benchmark::State& state) {
   for (int i = 0; i < keys; ++i) script += "PgDn ";
   script += "Esc";
   Program p;
+  velm::bench::Floors floors(DataPath(), gDir + "/copy.bin");
   for (auto _ : state) {
     state.PauseTiming();
     p.console.Type(script);
+    if (!floors.Measure()) state.SkipWithError("cat or cp failed");
     state.ResumeTiming();
+    const auto start = velm::bench::Clock::now();
     benchmark::DoNotOptimize(PickRecord());
+    floors.AddCommand(velm::bench::SecondsSince(start));
   }
+  floors.Report(state, false);
   state.SetItemsProcessed(state.iterations() * keys);
 }
-BENCHMARK(BM_PickListPgDn)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickListPgDn)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Delete of record 1: every other record copied into the new file, flushed,
 // renamed over the data file.
 void BM_DeleteRecordOne(benchmark::State& state) {
   SetUpFiles();
   Program p;
+  velm::bench::Floors floors(gMaster, gDir + "/copy.bin");
   for (auto _ : state) {
     state.PauseTiming();
     CopyFile(gMaster, DataPath());
+    if (!floors.Measure()) state.SkipWithError("cat or cp failed");
     // The fresh copy goes to the disk first, so that the Delete's own flush
     // does not pay for writing it.
     ::sync();
     p.console.Type("Enter d");
     state.ResumeTiming();
+    const auto start = velm::bench::Clock::now();
     DeleteCommand();
+    floors.AddCommand(velm::bench::SecondsSince(start));
   }
+  floors.Report(state);
   if (fs::file_size(DataPath()) != static_cast<std::uintmax_t>(kRecords - 1) * kRecordLength)
     state.SkipWithError("the delete did not leave 32,766 records");
 }
 BENCHMARK(BM_DeleteRecordOne)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same file copied by cp, and by cp followed by a flush of the copy
-// (Delete flushes its new file before the rename).
-void BM_CopyWithCp(benchmark::State& state) {
-  SetUpFiles();
-  const bool flush = state.range(0) != 0;
-  const std::string target = gDir + "/copy.bin";
-  const std::string command = "cp " + gMaster + " " + target + (flush ? " && sync " + target : "");
-  for (auto _ : state) {
-    state.PauseTiming();
-    ::sync();
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-  }
-}
-BENCHMARK(BM_CopyWithCp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Peak resident memory (kB) of a child that runs `work`.
 long PeakKilobytesOf(void (*work)()) {

@@ -1,18 +1,29 @@
-// The search over a full data file against one plain read of the same file.
-// A search that finds nothing reads every record once; it should cost about
-// what the read costs, however many fields it looks in, and hold no more
-// memory for a larger file.
+// The search over a full data file against the floor a user compares it
+// with, `cat` of the same file, taken in turns with the search in the same
+// run (Floors.h). A search that finds nothing reads every record once; the
+// goal is at most 3 x cat for one field and for all fields with songs, with
+// memory that does not grow with the file.
+//
+// The console is the scripted one with the real clock, so the search looks
+// at the keyboard as often as it does on a terminal; BM_SearchNoMatch also
+// reports how many looks at the keyboard the walk through the file made and
+// the longest stretch between two (the goal: at most 5 ms of work, so an Esc
+// is seen at once; on a loaded machine a stretch can also hold time the
+// process did not run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "Floors.h"
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
 #include "platform/TerminalConsole.h"
@@ -57,6 +68,56 @@ long PeakKilobytes() {
   return usage.ru_maxrss;
 }
 
+// The scripted console on the real clock, noting when the program looks at
+// the keyboard without waiting.
+class TimedConsole final : public Console {
+ public:
+  void Show(const ScreenMemory& screen) override { keys.Show(screen); }
+  std::string PollKey() override { return keys.PollKey(); }
+  bool WaitForKey(double timeoutSeconds) override {
+    if (timeoutSeconds == 0.0 && Scanning()) {
+      const double now = MonotonicSeconds();
+      if (lastLook > 0) longestGap = std::max(longestGap, now - lastLook);
+      lastLook = now;
+      ++looks;
+    }
+    return keys.WaitForKey(timeoutSeconds);
+  }
+  void Beep() override {}
+  double WallSeconds() override { return keys.WallSeconds(); }
+  double MonotonicSeconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void Sleep(double) override {}  // the pauses are the program's, not the work's
+  TerminalSize Size() override { return keys.Size(); }
+  bool HasColors() override { return true; }
+  void GiveBack() override {}
+  void EchoText(const std::string&) override {}
+  void EchoNewLine() override {}
+  void TakeBack() override {}
+  void RunShell(const std::string&) override {}
+
+  // The search's own looks are those made while its window says it is
+  // searching.
+  static bool Scanning() {
+    static const std::string kSearching = "Searching for matching data...";
+    std::string row;
+    for (int c = 1; c <= 80; ++c) row += static_cast<char>(Screen().Char(11, c));
+    return row.find(kSearching) != std::string::npos;
+  }
+  // Starts a new count of looks.
+  void StartCount() {
+    looks = 0;
+    lastLook = 0;
+    longestGap = 0;
+  }
+  ScriptedConsole keys;
+  long looks = 0;
+  double lastLook = 0;
+  double longestGap = 0;
+};
+
 class Fixture {
  public:
   Fixture() {
@@ -77,8 +138,9 @@ class Fixture {
     fs::remove_all(dir_, ec);
   }
   void Use(const char* name) { Assign(DataFile, name); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
 
-  ScriptedConsole console;
+  TimedConsole console;
 
  private:
   void Write(const std::string& name, int records) {
@@ -96,52 +158,47 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-// One plain pass: every record into Rec, nothing else.
-void ReadWholeFile() {
-  int f = OpenDataFile(DataFileName(), kRecordLength);
-  std::int32_t n = RecordCountOf(f);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    GetRecord(f, i, &Rec);
-    benchmark::DoNotOptimize(Rec);
-  }
-  CloseFile(f);
-}
-
 void SearchOnce() {
   // The phrase, then a key for the count window.
-  TheFixture().console.Type("\"" + kPhrase + "\" Enter x");
+  TheFixture().console.keys.Type("\"" + kPhrase + "\" Enter x");
   RunSearch();
 }
 
-double SecondsOf(void (*work)()) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few plain reads of the file, taken in the same run.
-double ReadSeconds() {
-  double best = 1e9;
-  for (int k = 0; k < 5; ++k) best = std::min(best, SecondsOf(ReadWholeFile));
-  return best;
-}
-
-void BM_SequentialRead(benchmark::State& state) {
-  TheFixture().Use(state.range(0) == kLargeFile ? "BIG.DAT" : "SMALL.DAT");
-  for (auto _ : state) ReadWholeFile();
+void BM_Cat(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  const std::string file = fixture.Path(state.range(0) == kLargeFile ? "BIG.DAT" : "SMALL.DAT");
+  for (auto _ : state)
+    if (!bench::RunTool({"cat", file})) state.SkipWithError("cat failed");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_SearchNoMatch(benchmark::State& state) {
   Fixture& fixture = TheFixture();
-  fixture.Use(state.range(1) == kLargeFile ? "BIG.DAT" : "SMALL.DAT");
+  const bool large = state.range(1) == kLargeFile;
+  fixture.Use(large ? "BIG.DAT" : "SMALL.DAT");
   SearchFlags = static_cast<std::uint8_t>(state.range(0));
   SearchOnce();  // first-use allocations are not the search's to answer for
-  const double read = ReadSeconds();
+  bench::Floors floors(fixture.Path(large ? "BIG.DAT" : "SMALL.DAT"), fixture.Path("COPY.DAT"));
   const long peakBefore = PeakKilobytes();
-  double searching = 0;
-  for (auto _ : state) searching += SecondsOf(SearchOnce);
-  state.counters["x_read"] = searching / static_cast<double>(state.iterations()) / read;
+  long looks = 0;
+  std::vector<double> longestGaps;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!floors.Measure()) state.SkipWithError("cat or cp failed");
+    fixture.console.StartCount();
+    state.ResumeTiming();
+    const auto start = bench::Clock::now();
+    SearchOnce();
+    floors.AddCommand(bench::SecondsSince(start));
+    looks = fixture.console.looks;
+    longestGaps.push_back(fixture.console.longestGap);
+  }
+  floors.Report(state, false);
+  state.counters["looks"] = static_cast<double>(looks);
+  // The longest stretch of a typical search, and of the worst one.
+  state.counters["look_gap_ms"] = bench::Median(longestGaps) * 1e3;
+  state.counters["worst_look_gap_ms"] =
+      longestGaps.empty() ? 0 : *std::max_element(longestGaps.begin(), longestGaps.end()) * 1e3;
   state.counters["peak_growth_kB"] = static_cast<double>(PeakKilobytes() - peakBefore);
   state.SetItemsProcessed(state.iterations() * state.range(1));
 }
@@ -150,17 +207,19 @@ constexpr int kOneField = kSearchSongs;
 constexpr int kAllFields =
     kSearchFirstName | kSearchLastName | kSearchTitle | kSearchCategory | kSearchSongs;
 
-BENCHMARK(BM_SequentialRead)->Arg(kSmallFile)->Arg(kLargeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cat)->Arg(kSmallFile)->Arg(kLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchNoMatch)
     ->ArgNames({"flags", "records"})
     ->Args({kSearchFirstName, kLargeFile})
     ->Args({kOneField, kLargeFile})
     ->Args({kAllFields, kLargeFile})
     ->Args({kAllFields, kSmallFile})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// The search looks at the keyboard once per record; this is what those looks
-// cost for a full file, on the scripted console and on a real terminal.
+// What one look at the keyboard per record would cost for a full file, on
+// the scripted console and on a real terminal: the search looks by time
+// instead.
 void KeyLooks(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < kLargeFile; ++i) benchmark::DoNotOptimize(KeyWaiting());

@@ -1,9 +1,14 @@
-// The Sort command's whole sort of the data file (keys, order, sorted copy,
-// flush, rename) against the exchange sort done literally on the same file,
-// record by record on disk, and against copying the file with cp.
+// The Sort command's whole sort of the data file (the file read, keys,
+// order, the sorted copy written, flushed and renamed) against the floors a
+// user compares it with, `cat` of the file and `cp` of it plus a flush of
+// the copy, taken in turns with the sort in the same run (Floors.h); and
+// against the exchange sort done literally on the same file, record by
+// record on disk.
 //
 //   sort_bench --benchmark_counters_tabular=true
 //
+// x_cp_sync is the sort's median time over the median cp + flush; the goal
+// for 32,767 records is at most 1.5.
 // The literal sort runs only for 1,000 and 5,000 records (5,000 takes many
 // seconds); its time for 32,767 is extrapolated by n(n - 1)/2 from the 5,000
 // run, and the benchmark prints the ratios at the end. BM_PeakMemory runs the
@@ -23,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "Floors.h"
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
 #include "platform/Video.h"
@@ -147,18 +153,22 @@ void BM_ProgramSort(benchmark::State& state) {
   const int pattern = static_cast<int>(state.range(1));
   Workspace ws;
   const std::string file = MakeFile(n, pattern);
-  double total = 0;
-  int runs = 0;
+  velm::bench::Floors floors(ws.dir + "/VELM.DAT", ws.dir + "/COPY.DAT");
   for (auto _ : state) {
     state.PauseTiming();
     ws.Write("VELM.DAT", file);
+    if (!floors.Measure()) state.SkipWithError("cat or cp failed");
+    ::sync();
     state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
     SortDataFile(static_cast<std::uint8_t>(FieldFor(pattern)), 1);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++runs;
+    floors.AddCommand(velm::bench::SecondsSince(t0));
   }
-  Record(state, "program", total, runs);
+  floors.Report(state);
+  const std::string key = std::to_string(n) + "/" + PatternName(pattern);
+  gSeconds["program/" + key] = floors.Command();
+  gSeconds["cp+sync/" + key] = floors.CpSync();
+  gSeconds["cat/" + key] = floors.Cat();
   state.SetLabel(PatternName(pattern));
 }
 
@@ -212,24 +222,6 @@ void BM_OrderOnRanks(benchmark::State& state) {
   state.SetLabel(std::to_string(distinct) + " keys");
 }
 
-void BM_CopyWithCp(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const int pattern = static_cast<int>(state.range(1));
-  Workspace ws;
-  ws.Write("VELM.DAT", MakeFile(n, pattern));
-  const std::string command = "cp '" + ws.dir + "/VELM.DAT' '" + ws.dir + "/COPY.DAT'";
-  double total = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++runs;
-  }
-  Record(state, "cp", total, runs);
-  state.SetLabel(PatternName(pattern));
-}
-
 // The peak resident memory of this process so far, in kB (VmHWM).
 long PeakKb() {
   std::ifstream status("/proc/self/status");
@@ -277,8 +269,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
     for (int p : {kRandom, kReversed, kFewKeys}) b->Args({n, p});
 }
 
-BENCHMARK(BM_ProgramSort)->Apply(Sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyWithCp)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramSort)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LiteralSortOnDisk)
     ->Args({1000, kRandom})
     ->Args({1000, kReversed})
@@ -299,11 +290,13 @@ BENCHMARK(BM_PeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillis
 
 void PrintRatios() {
   std::printf(
-      "\nRatios (seconds per run; literal at 32,767 extrapolated from 5,000 by n(n-1)/2):\n");
+      "\nRatios (medians per run; literal at 32,767 extrapolated from 5,000 by n(n-1)/2):\n");
   for (int p : {kRandom, kReversed, kFewKeys}) {
     for (int n : {1000, 5000, 32767}) {
-      double prog = gSeconds[Key("program", n, p)];
-      double cp = gSeconds[Key("cp", n, p)];
+      const std::string key = std::to_string(n) + "/" + PatternName(p);
+      double prog = gSeconds["program/" + key];
+      double cpSync = gSeconds["cp+sync/" + key];
+      double cat = gSeconds["cat/" + key];
       double lit = gSeconds.count(Key("literal", n, p)) ? gSeconds[Key("literal", n, p)] : 0;
       bool extrapolated = false;
       if (lit == 0 && gSeconds.count(Key("literal", 5000, p))) {
@@ -311,11 +304,12 @@ void PrintRatios() {
         extrapolated = true;
       }
       if (prog == 0) continue;
-      std::printf("  %-8s n=%6d  program %9.4f s  cp %8.4f s (program/cp %6.2f)",
-                  PatternName(p).c_str(), n, prog, cp, cp > 0 ? prog / cp : 0.0);
+      std::printf("  %-8s n=%6d  sort %7.1f ms  cp+sync %7.1f ms (x%5.2f)  cat %6.1f ms (x%5.2f)",
+                  PatternName(p).c_str(), n, prog * 1e3, cpSync * 1e3,
+                  cpSync > 0 ? prog / cpSync : 0.0, cat * 1e3, cat > 0 ? prog / cat : 0.0);
       if (lit > 0)
-        std::printf("  literal %10.2f s%s  literal/program %10.0fx", lit,
-                    extrapolated ? " (extrapolated)" : "", lit / prog);
+        std::printf("  literal %9.2f s%s (x%.0f)", lit, extrapolated ? " (extrapolated)" : "",
+                    lit / prog);
       std::printf("\n");
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
+#include "records/RecordBlocks.h"
 #include "tui/Dialog.h"
 #include "tui/EditField.h"
 #include "tui/Keyboard.h"
@@ -128,10 +129,11 @@ void WriteReport(char programDrive, const std::string& programDir) {
   ReplacementFile temp(report, kReportTempName, 0);
   LineBlock lines(temp.Number());
   const std::int32_t count = RecordCountOf(data.Number());
-  for (std::int32_t i = 1; i <= count; ++i) {
-    GetRecord(data.Number(), i, &Rec);
-    lines.Add(ReportLine(Rec));
-  }
+  ReadRecordBlocks(data.Number(), 1, count,
+                   [&](const CdRecord* block, std::int32_t, std::int32_t n) {
+                     for (std::int32_t k = 0; k < n; ++k) lines.Add(ReportLine(block[k]));
+                     Rec = block[n - 1];  // the last record read, as one at a time
+                   });
   lines.Write();
   data.Close();
   temp.Put();

@@ -135,6 +135,10 @@ void PutRecords(int fileNumber, std::int32_t n, std::int32_t count, const void* 
 std::int64_t FileLength(int fileNumber, VELM_HERE);
 // Flushes the file's data to the disk (fsync).
 void FlushFile(int fileNumber, VELM_HERE);
+// Starts the disk on the file's data written so far and returns at once, so
+// that a long write and the disk's work overlap and the flush at its end has
+// less to wait for. A hint only: it never fails and is no write step.
+void StartFlush(int fileNumber);
 void CloseFile(int fileNumber, VELM_HERE);
 // Never fails; a replacement not yet put in place is removed.
 void CloseAllFiles();

@@ -274,6 +274,12 @@ void FlushFile(int fileNumber, Where where) {
   }
 }
 
+void StartFlush(int fileNumber) {
+  if (!FileIsOpen(fileNumber)) return;
+  // Whatever the host says, the real flush comes later and reports.
+  (void)::sync_file_range(Table()[fileNumber]->fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void CloseFile(int fileNumber, Where where) {
   LookupAny(fileNumber, where, "CloseFile");
   OpenFile file = std::move(*Table()[fileNumber]);

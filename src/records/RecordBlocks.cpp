@@ -23,6 +23,7 @@ void WriteRecordBlocks(int to, std::int32_t target, std::int32_t count, const Bl
     const std::int32_t n = std::min(kBlockRecords, count - done);
     fill(block.data(), done + 1, n);
     PutRecords(to, target + done, n, block.data());
+    StartFlush(to);
     Rec = block[static_cast<std::size_t>(n - 1)];
     done += n;
     PresentThrottled();

@@ -1,6 +1,6 @@
 #include "search/RecordMatch.h"
 
-#include <string.h>  // memmem
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -35,28 +35,6 @@ void Fold(const unsigned char* in, unsigned char* out, std::size_t n) {
   }
 }
 
-bool Contains(const unsigned char* text, std::size_t length, std::string_view phrase) {
-  return ::memmem(text, length, phrase.data(), phrase.size()) != nullptr;
-}
-
-// Looks for the phrase in entries of equal width stored one after another,
-// each on its own: a find that runs over the end of its entry does not count,
-// and the look goes on from the next entry.
-bool ContainsInEntries(const unsigned char* text, std::size_t count, std::size_t width,
-                       std::string_view phrase) {
-  if (phrase.size() > width) return false;
-  const std::size_t total = count * width;
-  std::size_t from = 0;
-  while (from + phrase.size() <= total) {
-    const void* hit = ::memmem(text + from, total - from, phrase.data(), phrase.size());
-    if (hit == nullptr) return false;
-    std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - text);
-    if (at % width + phrase.size() <= width) return true;
-    from = (at / width + 1) * width;
-  }
-  return false;
-}
-
 struct HeaderField {
   std::uint8_t bit;
   std::size_t offset;
@@ -71,27 +49,60 @@ constexpr HeaderField kHeaderFields[] = {
 constexpr std::size_t kSongsOffset = offsetof(CdRecord, Song);
 constexpr std::size_t kSongCount = sizeof CdRecord::Song / sizeof CdRecord::Song[0];
 constexpr std::size_t kSongWidth = sizeof CdRecord::Song[0];
-constexpr std::uint8_t kHeaderBits =
-    kSearchFirstName | kSearchLastName | kSearchTitle | kSearchCategory;
 
 }  // namespace
 
 bool RecordMatches(const CdRecord& rec, std::uint8_t flags, std::string_view upperPhrase) {
-  if ((flags & (kHeaderBits | kSearchSongs)) == 0) return false;
-  if (upperPhrase.empty()) return true;
+  return PhraseMatcher(flags, upperPhrase).Matches(rec);
+}
 
-  // The record upper-cased, one field after another as on disc; each field
-  // is then searched within its own bounds.
+PhraseMatcher::PhraseMatcher(std::uint8_t flags, std::string_view upperPhrase)
+    : phrase_(upperPhrase) {
+  auto select = [&](std::size_t offset, std::size_t width) {
+    if (!any_ || offset < from_) from_ = offset;
+    if (!any_ || offset + width > to_) to_ = offset + width;
+    any_ = true;
+    for (std::size_t i = offset; i < offset + width; ++i)
+      fieldEnd_[i] = static_cast<std::uint16_t>(offset + width);
+  };
+  for (const HeaderField& field : kHeaderFields)
+    if (flags & field.bit) select(field.offset, field.width);
+  if (flags & kSearchSongs)
+    for (std::size_t s = 0; s < kSongCount; ++s) select(kSongsOffset + s * kSongWidth, kSongWidth);
+}
+
+bool PhraseMatcher::Matches(const CdRecord& rec) const {
+  if (!any_) return false;
+  if (phrase_.empty()) return true;
+  const std::size_t m = phrase_.size();
+  if (m > to_ - from_) return false;
+
+  // The selected run upper-cased; then every place where the phrase's first
+  // and last characters both stand is a candidate, found a chunk at a time
+  // in a sweep the compiler does many bytes at once, and checked in full
+  // only then, and only within its own field.
   const auto* raw = reinterpret_cast<const unsigned char*>(&rec);
   std::array<unsigned char, sizeof(CdRecord)> folded;
-  if (flags & kHeaderBits) Fold(raw, folded.data(), kSongsOffset);
-  for (const HeaderField& field : kHeaderFields) {
-    if ((flags & field.bit) && Contains(folded.data() + field.offset, field.width, upperPhrase))
-      return true;
+  Fold(raw + from_, folded.data() + from_, to_ - from_);
+  const auto* phrase = reinterpret_cast<const unsigned char*>(phrase_.data());
+  const unsigned char first = phrase[0];
+  const unsigned char last = phrase[m - 1];
+  const unsigned char* text = folded.data();
+  const std::size_t places = to_ - m + 1;  // the places after the last cannot hold it
+  constexpr std::size_t kChunk = 64;
+  for (std::size_t base = from_; base < places; base += kChunk) {
+    const std::size_t end = std::min(base + kChunk, places);
+    unsigned char any = 0;
+    for (std::size_t i = base; i < end; ++i)
+      any |= static_cast<unsigned char>((text[i] == first) & (text[i + m - 1] == last));
+    if (any == 0) continue;
+    for (std::size_t i = base; i < end; ++i) {
+      if (text[i] != first || text[i + m - 1] != last) continue;
+      if (i + m > fieldEnd_[i]) continue;
+      if (m <= 2 || std::memcmp(text + i + 1, phrase + 1, m - 2) == 0) return true;
+    }
   }
-  if ((flags & kSearchSongs) == 0) return false;
-  Fold(raw + kSongsOffset, folded.data() + kSongsOffset, sizeof(CdRecord) - kSongsOffset);
-  return ContainsInEntries(folded.data() + kSongsOffset, kSongCount, kSongWidth, upperPhrase);
+  return false;
 }
 
 }  // namespace velm

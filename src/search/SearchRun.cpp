@@ -1,6 +1,8 @@
 #include "search/SearchRun.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
@@ -55,23 +57,61 @@ std::string ShowMatch() {
   return key;
 }
 
+// Records come from the disk this many at a time (128 KB, what a plain
+// sequential read of a file asks for).
+constexpr std::int32_t kScanBlock = 196;
+// The keyboard is looked at whenever this much time has passed since the
+// last look, so an Esc stops the search as soon as a person can tell; the
+// clock itself is read every kClockEvery records.
+constexpr double kLookEvery = 0.002;
+constexpr std::int32_t kClockEvery = 16;
+
 // Walks the data file from its first record; returns how many matched.
 std::int32_t ScanDataFile(const std::string& phrase) {
   OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
   const std::int32_t count = RecordCountOf(data.Number());
-  const std::uint8_t flags = SearchFlags;
+  const PhraseMatcher matcher(SearchFlags, phrase);
+  std::vector<CdRecord> block(static_cast<std::size_t>(std::clamp(count, 1, kScanBlock)));
+  std::int32_t blockFirst = 1;
+  std::int32_t inBlock = 0;
+  // The first record looks at the keyboard, and so does the one after a
+  // match display or after a key was taken (more may be waiting).
+  bool lookNow = true;
+  double lastLook = 0;
   std::int32_t matches = 0;
   for (std::int32_t i = 1; i <= count; ++i) {
-    GetRecord(data.Number(), i, &Rec);
-    // One look at the keyboard per record: an Esc typed meanwhile stops the
-    // search after this record, any other key is dropped.
+    if (i >= blockFirst + inBlock) {
+      inBlock = std::min(kScanBlock, count - i + 1);
+      blockFirst = i;
+      GetRecords(data.Number(), i, inBlock, block.data());
+    }
+    const CdRecord& record = block[static_cast<std::size_t>(i - blockFirst)];
+    // An Esc typed meanwhile stops the search after this record, any other
+    // key is dropped.
     bool stop = false;
-    if (KeyWaiting()) stop = UpCaseKey(ReadKey()) == kEscKey;
-    if (RecordMatches(Rec, flags, phrase)) {
+    if (!lookNow && i % kClockEvery == 0) lookNow = MonotonicTime() - lastLook >= kLookEvery;
+    if (lookNow) {
+      Rec = record;  // a hot key's handler runs with the record being examined
+      lookNow = false;
+      if (KeyWaiting()) {
+        stop = UpCaseKey(ReadKey()) == kEscKey;
+        lookNow = true;
+      }
+      lastLook = MonotonicTime();
+    }
+    if (matcher.Matches(record)) {
+      Rec = record;
       ++matches;
       stop = ShowMatch() == kEscKey;
+      lookNow = true;
+      // The user had the keyboard (and the hot keys, a shell among them):
+      // the records after this one are read afresh.
+      inBlock = 0;
     }
-    if (stop) break;
+    if (stop || i == count) {
+      Rec = record;
+      break;
+    }
   }
   data.Close();
   return matches;

@@ -6,6 +6,7 @@
 // that sort gives, ties included, without its n(n - 1)/2 comparisons.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/Record.h"
@@ -16,6 +17,28 @@ namespace velm {
 // 3 title, 4 category): the field without trailing spaces, upper-cased; an
 // empty first or last name gives way to the other name.
 std::string SortKey(const CdRecord& rec, int field);
+
+// The sort keys of a whole file side by side in one buffer: one allocation
+// for all of them rather than one a record, and keys that lie together when
+// they are compared.
+class SortKeys {
+ public:
+  void Reserve(std::size_t records, std::size_t bytes);
+  // The key of the record, as SortKey gives it.
+  void Add(const CdRecord& rec, int field);
+  void Add(std::string_view key);
+  std::size_t size() const { return ends_.size(); }
+  // Dense ranks of the keys, as RankKeys gives them.
+  std::vector<std::int32_t> Ranks(int order) const;
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
 
 // Dense ranks of the keys in the order of the sort: 0 for the keys that come
 // first. Order 1 ascending, 2 descending; equal keys share a rank.

@@ -1,11 +1,13 @@
 #include "sort/SortRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/Dos.h"
 #include "platform/FileGuards.h"
+#include "platform/RecordMemory.h"
 #include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DataFile.h"
@@ -73,6 +75,14 @@ class Spinner {
   std::int64_t count_ = 0;
 };
 
+// Starts bringing a record into the cache.
+void Prefetch(const CdRecord& rec) {
+  const char* bytes = reinterpret_cast<const char*>(&rec);
+  for (std::size_t at = 0; at < sizeof rec; at += 64) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + sizeof rec - 1);
+}
+constexpr std::int32_t kAhead = 16;
+
 // Tells in the question's window why there is no sort, and closes it.
 void RefuseSort(const std::string& reason) {
   CenterText(14, reason);
@@ -101,49 +111,62 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   // would be exchanged. ConfirmSort refuses such values before it gets here.
   if (!SortSettings{field, order}.Valid()) return;
 
-  // Only the keys are kept. Reading record j stands for the j - 1
-  // comparisons it takes part in as the later record of a pass.
+  // The whole file comes into memory a block at a time; its keys are taken
+  // as it arrives. Reading record j stands for the j - 1 comparisons it
+  // takes part in as the later record of a pass.
+  RecordMemory memory(static_cast<std::size_t>(n) * sizeof(CdRecord));
+  CdRecord* const records = static_cast<CdRecord*>(memory.Data());
   std::vector<std::int32_t> ranks;
   {
-    std::vector<std::string> keys(static_cast<std::size_t>(n));
-    ReadRecordBlocks(source.Number(), 1, n,
-                     [&](const CdRecord* block, std::int32_t first, std::int32_t count) {
-                       for (std::int32_t k = 0; k < count; ++k) {
-                         const std::int32_t j = first + k;
-                         keys[static_cast<std::size_t>(j - 1)] = SortKey(block[k], field);
-                         spinner.Advance(j - 1);
-                       }
-                     });
-    ranks = RankKeys(keys, order);
+    SortKeys keys;
+    keys.Reserve(static_cast<std::size_t>(n), static_cast<std::size_t>(n) * 16);
+    for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
+      const std::int32_t count = std::min(kBlockRecords, n - first + 1);
+      CdRecord* block = &records[static_cast<std::size_t>(first - 1)];
+      GetRecords(source.Number(), first, count, block);
+      for (std::int32_t k = 0; k < count; ++k) {
+        const std::int32_t j = first + k;
+        keys.Add(block[k], field);
+        spinner.Advance(j - 1);
+      }
+    }
+    ranks = keys.Ranks(order);
   }
   const std::vector<std::int32_t> from = ExchangeSortOrder(ranks);
   ranks.clear();
   ranks.shrink_to_fit();
+  auto original = [&](std::int32_t place) -> const CdRecord& {
+    return records[static_cast<std::size_t>(from[static_cast<std::size_t>(place - 1)])];
+  };
 
   bool moved = false;
   for (std::int32_t p = 0; p < n && !moved; ++p) moved = from[static_cast<std::size_t>(p)] != p;
   if (!moved) {
     // Nothing is exchanged: the file stays as it is. The buffers end as the
     // sort leaves them, on the last two records.
-    GetRecord(source.Number(), n - 1, &Rec);
-    GetRecord(source.Number(), n, &Rec2);
+    Rec = records[static_cast<std::size_t>(n - 2)];
+    Rec2 = records[static_cast<std::size_t>(n - 1)];
     return;
   }
 
   const std::int64_t length = FileLength(source.Number());
   ReplacementFile sorted(name, kSortTempName, kRecordLength);
-  // The places before the last go out a block at a time, each record read
-  // from where it is now; Rec ends on the one at place n - 1.
-  WriteRecordBlocks(
-      sorted.Number(), 1, n - 1, [&](CdRecord* block, std::int32_t first, std::int32_t count) {
-        for (std::int32_t k = 0; k < count; ++k)
-          GetRecord(source.Number(), from[static_cast<std::size_t>(first - 1 + k)] + 1, &block[k]);
-      });
+  // The places before the last go out a block at a time; Rec ends on the
+  // one at place n - 1.
+  WriteRecordBlocks(sorted.Number(), 1, n - 1,
+                    [&](CdRecord* block, std::int32_t first, std::int32_t count) {
+                      for (std::int32_t k = 0; k < count; ++k) {
+                        // The records come from all over memory: ask for a
+                        // later one while this one is copied.
+                        if (first + k + kAhead <= n) Prefetch(original(first + k + kAhead));
+                        block[k] = original(first + k);
+                      }
+                    });
   // The last place is written only when another record ends there; when its
   // own record stays, so do its bytes, a short last record included. Bytes
   // after the last counted record are never touched.
   const bool lastStays = from[static_cast<std::size_t>(n - 1)] == n - 1;
-  GetRecord(source.Number(), from[static_cast<std::size_t>(n - 1)] + 1, &Rec2);
+  Rec2 = original(n);
   std::int64_t tail = static_cast<std::int64_t>(n) * kRecordLength;
   if (lastStays && length < tail) {
     tail -= kRecordLength;

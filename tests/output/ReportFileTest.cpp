@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "output/OutputSupport.h"
@@ -76,6 +77,26 @@ TEST_F(ReportFile, EmptyPathWritesIntoTheRootOfTheDiskette) {
   EXPECT_EQ(DirectoryOfA(), "A:\\");
   EXPECT_FALSE(s.ScreenHas("Writing file"));
   EXPECT_EQ(s.console.beeps, 0);
+}
+
+// The data file is read a block at a time: a file of several blocks and a
+// counted short last record (read with its zero tail) give one line each,
+// in order.
+TEST_F(ReportFile, AFileOfManyBlocksGivesEveryLineInOrder) {
+  std::string data, expected;
+  for (int i = 1; i <= 1100; ++i) {
+    CdRecord r = MakeRecord("F" + std::to_string(i), "L", "T" + std::to_string(i));
+    data += std::string(reinterpret_cast<const char*>(&r), sizeof r);
+    expected += ReportLine(r) + "\r\n";
+  }
+  CdRecord last = MakeRecord("Short", "Last", "Tail");
+  data += std::string(reinterpret_cast<const char*>(&last), 400);
+  std::memset(reinterpret_cast<char*>(&last) + 400, 0, sizeof last - 400);
+  expected += ReportLine(last) + "\r\n";
+  s.WriteFile("VELM.DAT", data);
+  ASSERT_EQ(Run("a Enter"), kStillWaiting);
+  EXPECT_EQ(ReadHostFile(diskette.Join("REPORT.DAT")), expected);
+  EXPECT_EQ(std::memcmp(&Rec, &last, sizeof last), 0);  // the last record read
 }
 
 TEST_F(ReportFile, TheNextCommandWorksInTheProgramsDirectory) {

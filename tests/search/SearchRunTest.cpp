@@ -218,6 +218,41 @@ TEST(SearchRun, CountedFragmentIsSearchedWithItsZeroTail) {
   EXPECT_TRUE(run.CountShown(0));
 }
 
+// The file is read in blocks: matches at the end of one block and the start
+// of the next, Esc at either side of the boundary, and a short last record
+// after them all behave as in a walk one record at a time.
+TEST(SearchRun, MatchesAndEscAcrossTheBlocksOfALargeFile) {
+  std::string bytes;
+  for (int i = 1; i <= 600; ++i) {
+    const bool moon = i == 196 || i == 197 || i == 392 || i == 393 || i == 512 || i == 513;
+    bytes += RecordBytes(Named("R" + std::to_string(i), moon ? "Moon" : "Sun"));
+  }
+  bytes += RecordBytes(Named("R601", "Moon")).substr(0, 400);
+  struct Case {
+    const char* keys;
+    int count;         // -1: it ends waiting at a match display
+    const char* last;  // the record in Rec then
+  } cases[] = {
+      {"x x x x x x x", 7, "R601"},  // every match, the short last record too
+      {"Esc", 1, "R196"},            // Esc at the last record of a block
+      {"x Esc", 2, "R197"},          // and at the first of the next
+      {"x ~Esc", -1, "R197"},        // typed while R196 shows: R197 matches and decides
+      {"x x ~Esc", 2, "R198"},       // seen at the record after a match
+      {"x x x x ~Esc", 4, "R394"},  {"x x x x x x ~Esc", 6, "R514"},
+  };
+  for (const Case& c : cases) {
+    Search run({}, kSearchTitle);
+    run.s.WriteFile("VELM.DAT", bytes);
+    ASSERT_EQ(run.For("moon", c.keys), kStillWaiting) << c.keys;
+    if (c.count < 0) {
+      EXPECT_TRUE(run.MatchShown()) << c.keys;
+    } else {
+      EXPECT_TRUE(run.CountShown(c.count)) << c.keys << "\n" << run.s.ScreenDump();
+    }
+    EXPECT_EQ(Text(Rec.FirstName), c.last) << c.keys;
+  }
+}
+
 TEST(SearchRun, NoFieldSelectedShowsTheAlert) {
   Search run({Named("A", "Moon")}, 0);
   ASSERT_EQ(run.s.Run(kOpenSearch + " Enter"), kStillWaiting);

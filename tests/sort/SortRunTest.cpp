@@ -232,6 +232,28 @@ TEST(SortRunTest, AShortLastRecordAndTrailingBytesAsTheLiteralSortLeavesThem) {
   EXPECT_EQ(out.file, LiteralSort(bytes, 1, 1));
 }
 
+// The file is read and written in blocks: files of several blocks, one
+// ending in a short last record and one with bytes after its last record,
+// end as the literal sort leaves them.
+TEST(SortRunTest, FilesOfSeveralBlocksEndAsTheLiteralSortLeavesThem) {
+  std::mt19937 gen(600);
+  const std::string bytes = Bytes(RandomRecords(gen, 600));
+  struct Case {
+    std::string file;
+    int field, order;
+  } cases[] = {
+      {bytes, 3, 1},
+      {bytes + std::string(400, 'q'), 2, 2},  // a short last record
+      {bytes + std::string(100, 'q'), 1, 1},  // bytes after the last record
+  };
+  for (const Case& c : cases) {
+    SortOutcome out = SortInSession(c.file, c.field, c.order);
+    ASSERT_EQ(out.status, kStillWaiting);
+    EXPECT_TRUE(out.file == LiteralSort(c.file, c.field, c.order))
+        << "size " << c.file.size() << " field " << c.field << " order " << c.order;
+  }
+}
+
 struct NamedCase {
   const char* name;
   int field, order;
