@@ -73,43 +73,37 @@ struct OpenData {
   int number;
 };
 
-// Add: record 32,768 appended and flushed.
-void BM_AppendSave(benchmark::State& state) {
+// Times one save on a fresh copy of the data file, opened as a command opens it.
+template <class Save>
+void TimeSave(benchmark::State& state, Save save) {
   SetUpFiles();
   for (auto _ : state) {
     state.PauseTiming();
     FreshDataFile();
     OpenData data;
     state.ResumeTiming();
-    SaveRecord(data.number, kRecords + 1);
+    save(data.number);
   }
+}
+
+// Add: record 32,768 appended and flushed.
+void BM_AppendSave(benchmark::State& state) {
+  TimeSave(state, [](int file) { SaveRecord(file, kRecords + 1); });
 }
 BENCHMARK(BM_AppendSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Edit of record 1: the whole file written anew, flushed and renamed over.
 void BM_OverwriteByRename(benchmark::State& state) {
-  SetUpFiles();
-  for (auto _ : state) {
-    state.PauseTiming();
-    FreshDataFile();
-    OpenData data;
-    state.ResumeTiming();
-    SaveRecord(data.number, 1);
-  }
+  TimeSave(state, [](int file) { SaveRecord(file, 1); });
 }
 BENCHMARK(BM_OverwriteByRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The overwrite in place it replaces: record 1 written and flushed.
 void BM_OverwriteInPlace(benchmark::State& state) {
-  SetUpFiles();
-  for (auto _ : state) {
-    state.PauseTiming();
-    FreshDataFile();
-    OpenData data;
-    state.ResumeTiming();
-    PutRecord(data.number, 1, &Rec);
-    FlushFile(data.number);
-  }
+  TimeSave(state, [](int file) {
+    PutRecord(file, 1, &Rec);
+    FlushFile(file);
+  });
 }
 BENCHMARK(BM_OverwriteInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 

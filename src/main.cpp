@@ -81,7 +81,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   velm::ProgramSetup setup{line.programWords, cwd, place.executableDirectory, inCatalogue};
-  velm::TerminalConsole console;
-  velm::InstallConsole(&console);
-  return velm::RunProgram(setup);
+  int status = 0;
+  {
+    velm::TerminalConsole console;
+    velm::InstallConsole(&console);
+    status = velm::RunProgram(setup);
+    velm::InstallConsole(nullptr);
+  }
+  return velm::FinishRun(status);
 }

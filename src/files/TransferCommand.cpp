@@ -14,8 +14,8 @@
 #include "files/Export.h"
 #include "files/Import.h"
 #include "files/ImportSources.h"
-#include "platform/CatalogueLock.h"
 #include "platform/Catalogue.h"
+#include "platform/CatalogueLock.h"
 #include "platform/Dos.h"
 #include "platform/Errors.h"
 #include "platform/FileGuards.h"
@@ -340,8 +340,8 @@ std::string TransferUsage() {
          "JSON) to the data file: CSV and JSON as exported, Discogs' collection\n"
          "export, the tags of the audio files in a directory (one disc per directory),\n"
          "cue sheets. The format is found from the file's extension and first line.\n"
-         "  --dir DIR        the catalogue directory (else $VELM_HOME, else\n"
-         "                   $XDG_DATA_HOME/velmora, else ~/.local/share/velmora)\n"
+         "  --dir DIR        the catalogue directory (else the one the full-screen velm\n"
+         "                   would use; started by a path from elsewhere, the default)\n"
          "  --file NAME      the data file NAME.DAT (as File builds it) for VELM.DAT\n"
          "  --replace        a disc with a stored disc's artist and title replaces it\n"
          "                   (else it is skipped)\n"
@@ -349,7 +349,7 @@ std::string TransferUsage() {
          "  --transliterate  store a character code page 437 lacks as its nearest\n"
          "                   plain-Latin form (else it is an error)\n"
          "import checks everything first: any problem is printed with its place, the\n"
-         "data file stays as it was and the status is 1.\n";
+         "data file stays as it was and the status is 1. A bad option is status 2.\n";
 }
 
 }  // namespace velm

@@ -17,10 +17,7 @@
 
 namespace velm {
 
-namespace {
-
-// Quotes a word for sh.
-std::string Quoted(const std::string& word) {
+std::string ShellQuoted(const std::string& word) {
   std::string out = "'";
   for (char c : word) {
     if (c == '\'') {
@@ -31,6 +28,8 @@ std::string Quoted(const std::string& word) {
   }
   return out + "'";
 }
+
+namespace {
 
 // The screen says "Type EXIT to resume VELM": EXIT in every case is exit.
 std::string ExitFunctions() {
@@ -78,7 +77,7 @@ ShellStart PlanStart(const std::string& name, const std::string& directory) {
     bool had = std::getenv("ENV") != nullptr;
     std::string text = ExitFunctions();
     if (had) {
-      text += "ENV=" + Quoted(original("ENV")) + "\n";
+      text += "ENV=" + ShellQuoted(original("ENV")) + "\n";
       text +=
           "eval \"__velm_env=\\\"$ENV\\\"\"\n"
           "if [ -r \"$__velm_env\" ]; then . \"$__velm_env\"; fi\n"
@@ -91,7 +90,7 @@ ShellStart PlanStart(const std::string& name, const std::string& directory) {
     // zsh reads its files from ZDOTDIR: ours first, which gives the user's back.
     bool had = std::getenv("ZDOTDIR") != nullptr;
     std::string text = ExitFunctions();
-    text += had ? "ZDOTDIR=" + Quoted(original("ZDOTDIR")) + "\n" : "unset ZDOTDIR\n";
+    text += had ? "ZDOTDIR=" + ShellQuoted(original("ZDOTDIR")) + "\n" : "unset ZDOTDIR\n";
     text += "if [ -f \"${ZDOTDIR:-$HOME}/.zshenv\" ]; then . \"${ZDOTDIR:-$HOME}/.zshenv\"; fi\n";
     if (WriteTextFile(directory + "/.zshenv", text)) start.env.push_back({"ZDOTDIR", directory});
   }

@@ -10,4 +10,7 @@ namespace velm {
 // shell's; afterwards the terminal's foreground is our process group again.
 int RunUserShell(const std::string& hostDirectory);
 
+// A word quoted for sh: in single quotes, a quote in it as '\''.
+std::string ShellQuoted(const std::string& word);
+
 }  // namespace velm

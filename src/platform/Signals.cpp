@@ -13,6 +13,11 @@ namespace velm {
 namespace {
 
 volatile std::sig_atomic_t gPending = 0;
+// Set once the run is over and every file and the terminal are put away:
+// from then a terminating signal ends the process at once with this status
+// (0 becomes 128 + the signal), since nothing is left to look at the note.
+volatile std::sig_atomic_t gFinished = 0;
+volatile std::sig_atomic_t gFinalStatus = 0;
 volatile std::sig_atomic_t gResized = 0;
 int gPipe[2] = {-1, -1};
 std::atomic<bool> gInstalled{false};
@@ -26,6 +31,7 @@ void Wake() {
 }
 
 void OnEndSignal(int sig) {
+  if (gFinished) _exit(gFinalStatus != 0 ? gFinalStatus : 128 + sig);
   if (gPending == 0) gPending = sig;
   Wake();
 }
@@ -74,6 +80,13 @@ int PendingSignal() {
 
 void ActOnPendingSignal() {
   if (int sig = gPending) throw ProgramEnd{128 + sig};
+}
+
+int FinishRun(int status) {
+  gFinalStatus = status;
+  gFinished = 1;
+  if (status == 0 && gPending != 0) return 128 + gPending;
+  return status;
 }
 
 void ClearPendingSignal() {

@@ -21,6 +21,12 @@ int PendingSignal();
 // at once, and at the end of the run, so that it never ends with 0.
 void ActOnPendingSignal();
 
+// The process's exit status once the run is over (files closed, terminal
+// given back): a signal caught on the way turns 0 into 128 + the signal, and
+// one that comes later, while the process ends, ends it at once with that
+// status, so a signal never ends in 0.
+int FinishRun(int status);
+
 // Forgets a caught signal (for tests and for a caller that has dealt with it).
 void ClearPendingSignal();
 

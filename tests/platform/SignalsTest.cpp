@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -66,6 +68,37 @@ TEST_F(SignalsTest, InstallingTwiceKeepsThePipe) {
   int fd = SignalPipeFd();
   InstallSignalHandlers();
   EXPECT_EQ(SignalPipeFd(), fd);
+}
+
+// The end of a run: a signal caught on the way, or one that comes while the
+// process ends, never leaves the status at 0. Each case runs in a child, since
+// after FinishRun a signal ends the process.
+TEST_F(SignalsTest, ASignalAtTheEndNeverEndsWithZero) {
+  struct Case {
+    const char* name;
+    bool before;   // the signal is caught before the run is finished
+    int status;    // what the run ended with
+    int expected;  // the exit status of the process
+  } const cases[] = {
+      {"caught before, run ended with 0", true, 0, 128 + SIGTERM},
+      {"caught before, run ended with 1", true, 1, 1},
+      {"comes while ending after 0", false, 0, 128 + SIGTERM},
+      {"comes while ending after 1", false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (c.before) raise(SIGTERM);
+      int status = FinishRun(c.status);
+      if (!c.before) raise(SIGTERM);
+      _exit(status);
+    }
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(raw), c.expected) << c.name;
+  }
 }
 
 }  // namespace

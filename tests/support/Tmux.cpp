@@ -1,5 +1,7 @@
 #include "support/Tmux.h"
 
+#include "platform/ShellRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -54,15 +56,7 @@ bool TmuxAvailable() {
 }
 
 std::string ShellQuote(const std::string& word) {
-  std::string out = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+  return ShellQuoted(word);
 }
 
 std::pair<int, std::string> RunProgram(const std::vector<std::string>& argv) {
