@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,9 @@
 #include <utility>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
+#include "records/Record.h"
 #include "support/Pty.h"
 
 namespace bench {
@@ -54,6 +58,34 @@ inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The counters of a wait timed with the windows animated and with
+// VELM_ANIMATE=0: the medians, the animation's share and the ratio to the
+// wait's floor, measured in the same run.
+inline void ReportWait(benchmark::State& state, const std::vector<double>& animated,
+                       const std::vector<double>& still, double floorMs) {
+  const double a = Median(animated), s = Median(still);
+  state.counters["ms"] = a;
+  state.counters["still_ms"] = s;
+  state.counters["animation_ms"] = a - s;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["x_floor"] = a / floorMs;
+}
+
+// Writes a data file of `count` records, each space-filled and then given
+// its fields by fill(record, i), i from 1 in file order.
+template <class Fill>
+void WriteDataFile(const std::string& path, int count, Fill fill) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) throw std::runtime_error("cannot write the data file " + path);
+  velm::CdRecord r;
+  for (int i = 1; i <= count; ++i) {
+    std::memset(&r, ' ', sizeof r);
+    fill(r, i);
+    std::fwrite(&r, sizeof r, 1, f);
+  }
+  std::fclose(f);
 }
 
 // A directory of its own under /tmp, removed afterwards.

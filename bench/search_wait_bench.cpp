@@ -38,11 +38,7 @@ std::string Master() {
 
 // Every field holds words, many beginning like the phrase.
 void MakeDataFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throw std::runtime_error("cannot write the data file");
-  velm::CdRecord r;
-  for (int i = 1; i <= kRecords; ++i) {
-    std::memset(&r, ' ', sizeof r);
+  WriteDataFile(path, kRecords, [](velm::CdRecord& r, int i) {
     const std::string n = std::to_string(i);
     velm::Assign(r.FirstName, "Tracy " + n);
     velm::Assign(r.LastName, "Trenton-Moore");
@@ -50,9 +46,7 @@ void MakeDataFile(const std::string& path) {
     velm::Assign(r.Category, "Traditional Folk and Trance");
     for (int k = 0; k < 20; ++k)
       velm::Assign(r.Song[k], "Track " + std::to_string(k + 1) + " trail " + n);
-    std::fwrite(&r, sizeof r, 1, f);
-  }
-  std::fclose(f);
+  });
 }
 
 // The program at its Search menu, with the fields to search in VELM.CFG.

@@ -58,12 +58,7 @@ void TimeAgainstFloor(benchmark::State& state, double (*wait)(const Env&), doubl
     animated.push_back(ms);
     still.push_back(wait(kStill));
   }
-  const double a = Median(animated), s = Median(still);
-  state.counters["ms"] = a;
-  state.counters["still_ms"] = s;
-  state.counters["animation_ms"] = a - s;
-  state.counters["floor_ms"] = floorMs;
-  state.counters["x_floor"] = a / floorMs;
+  ReportWait(state, animated, still, floorMs);
 }
 
 void StartToWelcomeFrame(benchmark::State& state) {

@@ -46,11 +46,8 @@ std::string Master() {
 // The records in descending order of the artist's first name, so a sort by
 // it moves every one of them.
 void MakeDataFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) throw std::runtime_error("cannot write the data file");
-  velm::CdRecord r;
-  for (int i = kRecords; i >= 1; --i) {
-    std::memset(&r, ' ', sizeof r);
+  WriteDataFile(path, kRecords, [](velm::CdRecord& r, int at) {
+    const int i = kRecords + 1 - at;
     char first[16];
     std::snprintf(first, sizeof first, "First%05d", i);
     velm::Assign(r.FirstName, first);
@@ -58,9 +55,7 @@ void MakeDataFile(const std::string& path) {
     velm::Assign(r.Title, "Title of disc " + std::to_string(i));
     velm::Assign(r.Category, "Rock");
     for (int s = 0; s < 20; ++s) velm::Assign(r.Song[s], "Track " + std::to_string(s + 1));
-    std::fwrite(&r, sizeof r, 1, f);
-  }
-  std::fclose(f);
+  });
 }
 
 void PutBackData(Velm& v) {
@@ -76,16 +71,6 @@ int QuitWithoutBackup(Terminal& t) {
   t.WaitForText("backup the current data file first?");
   t.Send("N");
   return t.WaitExit();
-}
-
-void Report(benchmark::State& state, const std::vector<double>& animated,
-            const std::vector<double>& still, double floorMs) {
-  const double a = Median(animated), s = Median(still);
-  state.counters["ms"] = a;
-  state.counters["still_ms"] = s;
-  state.counters["animation_ms"] = a - s;
-  state.counters["floor_ms"] = floorMs;
-  state.counters["x_floor"] = a / floorMs;
 }
 
 // Enter on List to the first page, then Esc back to the main menu.
@@ -130,7 +115,7 @@ void ListFirstPage(benchmark::State& state) {
     animated.push_back(ms);
     still.push_back(OpenList(s));
   }
-  Report(state, animated, still, gRoundTripMs);
+  ReportWait(state, animated, still, gRoundTripMs);
   if (Quit(a) != 0 || Quit(s) != 0) state.SkipWithError("the program did not end with 0");
 }
 BENCHMARK(ListFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -197,7 +182,7 @@ void SortToMainMenu(benchmark::State& state) {
     animated.push_back(ms);
     still.push_back(SortOnce(stillRun, s));
   }
-  Report(state, animated, still, gRoundTripMs);
+  ReportWait(state, animated, still, gRoundTripMs);
   state.counters["cp_sync_ms"] = gCopyAndSyncMs;
   state.counters["x_cp_sync"] = Median(animated) / gCopyAndSyncMs;
   state.counters["still_x_cp_sync"] = Median(still) / gCopyAndSyncMs;

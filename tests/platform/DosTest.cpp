@@ -11,26 +11,18 @@
 #include <functional>
 
 #include "platform/Errors.h"
+#include "support/ErrorOf.h"
 #include "support/FaultPlan.h"
 #include "support/TempDir.h"
 
 namespace velm {
 namespace {
 
+using test::ErrorOf;
 using test::HostExists;
 using test::ReadHostFile;
 using test::TempDir;
 using test::WriteHostFile;
-
-// The error number a call fails with, or -1 when it does not fail.
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunTimeError& e) {
-    return e.number;
-  }
-  return -1;
-}
 
 std::string DosSpelling(const std::string& hostPath) {
   std::string text = "C:" + hostPath;

@@ -14,12 +14,14 @@
 
 #include "platform/Dos.h"
 #include "platform/Errors.h"
+#include "support/ErrorOf.h"
 #include "support/FaultPlan.h"
 #include "support/TempDir.h"
 
 namespace velm {
 namespace {
 
+using test::ErrorOf;
 using test::FailAt;
 using test::FaultStep;
 using test::HostExists;
@@ -28,15 +30,6 @@ using test::ScopedFaultPlan;
 using test::TempDir;
 using test::WriteHostFile;
 namespace fs = std::filesystem;
-
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunTimeError& e) {
-    return e.number;
-  }
-  return -1;
-}
 
 bool IsLink(const std::string& path) {
   struct stat st;
