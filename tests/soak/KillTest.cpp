@@ -398,7 +398,7 @@ TEST_F(KillTest, SlowBackupLeavesNoHalfCopy) {
     double delay = Delay(runTime);
     run.program->Send("Y");
     SleepFor(delay);
-    const bool delivered = run.program->Signal(SIGTERM);
+    const bool delivered = run.program->SignalWhileRunning(SIGTERM);
     auto end = run.program->WaitForExit(kTimeout * 4);
     ASSERT_TRUE(end.has_value() && end->exited) << "SIGTERM " << k << run.Screen();
     const bool copied = test::HostExists(run.Path("VELM.BAK"));

@@ -569,6 +569,34 @@ bool PtyProgram::Signal(int sig) {
   return kill(pid_, sig) == 0;
 }
 
+bool PtyProgram::SignalWhileRunning(int sig) {
+  if (pid_ <= 0 || exit_) return false;
+  if (kill(pid_, SIGSTOP) != 0) return false;
+  // A process that has begun its exit ignores SIGSTOP and ends; one that
+  // stops was in its own code, and the signal sent now is handled there.
+  auto start = Clock::now();
+  for (;;) {
+    // The end is seen without reaping; the stop is taken, so that a later
+    // call does not see this one's.
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        ended.si_pid == pid_)
+      return false;
+    siginfo_t stopped{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &stopped, WSTOPPED | WNOHANG) == 0 &&
+        stopped.si_pid == pid_) {
+      const bool sent = kill(pid_, sig) == 0;
+      kill(pid_, SIGCONT);
+      return sent;
+    }
+    if (SecondsSince(start) > 10) {
+      kill(pid_, SIGCONT);
+      return false;
+    }
+    usleep(500);
+  }
+}
+
 void PtyProgram::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;

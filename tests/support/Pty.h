@@ -105,6 +105,11 @@ class PtyProgram {
   // Sends the signal; false when the program had already ended (it got
   // nothing).
   bool Signal(int sig);
+  // Freezes the program (SIGSTOP) and, when it froze before its end, sends
+  // the signal and lets it go on: true means the program was still running
+  // its own code, so the signal reaches it. A plain kill() cannot tell this,
+  // since it also succeeds on a program already inside exit().
+  bool SignalWhileRunning(int sig);
   // Closes the terminal under the program, as when a modem line drops.
   void HangUp();
   // Waits for the end (reading the output meanwhile); nothing when the time is up.
