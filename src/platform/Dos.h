@@ -116,6 +116,11 @@ int FreeFileNumber(VELM_HERE);
 // only, even for root. Fails when all three are refused.
 // The record length is 1 to 32767 (else 59); a directory gives 75.
 int OpenRecordFile(const std::string& dosName, int recordLength, VELM_HERE);
+// As OpenRecordFile, for a command that only reads the file (and may put a
+// new one in its place): reading only, then writing only, so that a file
+// that can be read is never held open for writing and a RecordImage can hold
+// it unchanged.
+int OpenRecordFileForReading(const std::string& dosName, int recordLength, VELM_HERE);
 // Creates (or empties) a file and opens it by record number for reading and
 // writing. A read-only file is not emptied: 70.
 int CreateRecordFile(const std::string& dosName, int recordLength, VELM_HERE);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -212,7 +213,16 @@ bool FileIsOpen(int fileNumber) {
   return fileNumber >= 1 && fileNumber <= kMaxFiles && Table()[fileNumber].has_value();
 }
 
-int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
+namespace {
+
+// How a record file is opened: each way in turn until one is granted.
+struct Attempt {
+  int flags;
+  bool canRead, canWrite;
+};
+
+int OpenRecordFileTrying(const std::string& dosName, int recordLength,
+                         std::initializer_list<Attempt> attempts, const Where& where) {
   constexpr std::string_view kOp = "OpenRecordFile";
   CheckRecordLength(recordLength, where, kOp);
   CheckRoom(where, kOp);
@@ -227,18 +237,12 @@ int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
     CountStep(WriteStep::kCreate, where, kOp);
   }
 
-  // Reading and writing, then writing only, then reading only. A file whose
-  // owner may not write it is read-only, also for root, who could write it.
-  struct Attempt {
-    int flags;
-    bool canRead, canWrite;
-  };
-  static constexpr Attempt kAttempts[] = {
-      {O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}};
+  // A file whose owner may not write it is read-only, also for root, who
+  // could write it.
   const bool readOnly = exists && S_ISREG(st.st_mode) && OwnerReadOnly(st.st_mode);
   const int create = exists ? 0 : O_CREAT;
   int firstError = 0;
-  for (const Attempt& attempt : kAttempts) {
+  for (const Attempt& attempt : attempts) {
     if (readOnly && attempt.canWrite) continue;
     UniqueFd fd = OpenFd(name.path.c_str(), attempt.flags | create);
     if (fd.get() < 0) {
@@ -250,6 +254,27 @@ int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
         std::move(fd), Kind::kRecord, attempt.canRead, attempt.canWrite, recordLength, {}, {}});
   }
   FailErrno(firstError, name, where, kOp);
+}
+
+}  // namespace
+
+int OpenRecordFile(const std::string& dosName, int recordLength, Where where) {
+  // Reading and writing, then writing only, then reading only.
+  return OpenRecordFileTrying(
+      dosName, recordLength,
+      {{O_RDWR, true, true}, {O_WRONLY, false, true}, {O_RDONLY, true, false}}, where);
+}
+
+int OpenRecordFileForReading(const std::string& dosName, int recordLength, Where where) {
+  // Reading only, then writing only: a file that can be read is never held
+  // open for writing.
+  return OpenRecordFileTrying(dosName, recordLength,
+                              {{O_RDONLY, true, false}, {O_WRONLY, false, true}}, where);
+}
+
+RecordFileView dos::ViewRecordFile(int fileNumber, const Where& where, std::string_view operation) {
+  OpenFile& file = Lookup(fileNumber, Kind::kRecord, where, operation);
+  return {file.fd.get(), file.recordLength, file.canRead, file.canWrite};
 }
 
 int CreateRecordFile(const std::string& dosName, int recordLength, Where where) {

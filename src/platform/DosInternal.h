@@ -73,6 +73,15 @@ void CountStep(WriteStep kind, const Where& where, std::string_view operation);
 void WriteStepOrFail(int fd, const void* data, std::size_t size, std::int64_t offset,
                      const Where& where, std::string_view operation);
 
+// An open record file as the host holds it, for the platform's own readers
+// (RecordImage); fails as every call on a number that is not open does.
+struct RecordFileView {
+  int fd;
+  int recordLength;
+  bool canRead, canWrite;
+};
+RecordFileView ViewRecordFile(int fileNumber, const Where& where, std::string_view operation);
+
 // True when the host file's owner-write permission is clear: DOS read-only.
 bool OwnerReadOnly(unsigned mode);
 

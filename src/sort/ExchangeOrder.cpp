@@ -1,6 +1,7 @@
 #include "sort/ExchangeOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "records/DataFile.h"
@@ -150,15 +151,17 @@ void SortKeys::Add(const CdRecord& rec, int field) {
     while (n > 0 && text[n - 1] == ' ') --n;
     return std::string_view(text, n);
   };
-  std::string_view first = trimmed(rec.FirstName, sizeof rec.FirstName);
-  std::string_view last = trimmed(rec.LastName, sizeof rec.LastName);
+  auto first = [&] { return trimmed(rec.FirstName, sizeof rec.FirstName); };
+  auto last = [&] { return trimmed(rec.LastName, sizeof rec.LastName); };
   std::string_view key;
   switch (field) {
     case 1:
-      key = first.empty() ? last : first;
+      key = first();
+      if (key.empty()) key = last();
       break;
     case 2:
-      key = last.empty() ? first : last;
+      key = last();
+      if (key.empty()) key = first();
       break;
     case 3:
       key = trimmed(rec.Title, sizeof rec.Title);
@@ -169,9 +172,16 @@ void SortKeys::Add(const CdRecord& rec, int field) {
     default:
       break;
   }
+  // UpCase of every code, looked up: this runs for every record of a sort.
+  static const std::array<char, 256> kUpper = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = UpCase(static_cast<char>(c));
+    return table;
+  }();
   const std::size_t at = bytes_.size();
-  bytes_.append(key);
-  for (std::size_t i = at; i < bytes_.size(); ++i) bytes_[i] = UpCase(bytes_[i]);
+  bytes_.resize(at + key.size());
+  for (std::size_t i = 0; i < key.size(); ++i)
+    bytes_[at + i] = kUpper[static_cast<unsigned char>(key[i])];
   ends_.push_back(bytes_.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,8 @@ std::string SpinnerText(std::int64_t comparisons) {
 void SortDataFile(std::uint8_t field, std::uint8_t order) {
   DataChanged = 1;
   const std::string name = DataFileName();
-  OpenFileGuard source(OpenDataFile(name, kRecordLength));
+  // Only read: the sorted copy is a new file put in the old one's place.
+  OpenFileGuard source(OpenRecordFileForReading(name, kRecordLength));
   const std::int32_t n = RecordCountOf(source.Number());
   Spinner spinner;
   if (n < 2) return;  // nothing to compare, nothing written
@@ -103,24 +105,18 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   // would be exchanged. ConfirmSort refuses such values before it gets here.
   if (!SortSettings{field, order}.Valid()) return;
 
-  // The whole file comes into memory a block at a time; its keys are taken
-  // as it arrives. Reading record j stands for the j - 1 comparisons it
-  // takes part in as the later record of a pass.
-  RecordMemory memory(static_cast<std::size_t>(n) * sizeof(CdRecord));
-  CdRecord* const records = static_cast<CdRecord*>(memory.Data());
+  // The whole file in memory, held unchanged where the host allows it.
+  // Taking record j's key stands for the j - 1 comparisons it takes part in
+  // as the later record of a pass.
+  std::optional<RecordImage> image(std::in_place, source.Number(), n);
+  const CdRecord* const records = static_cast<const CdRecord*>(image->Data());
   std::vector<std::int32_t> ranks;
   {
     SortKeys keys;
     keys.Reserve(static_cast<std::size_t>(n), static_cast<std::size_t>(n) * 16);
-    for (std::int32_t first = 1; first <= n; first += kBlockRecords) {
-      const std::int32_t count = std::min(kBlockRecords, n - first + 1);
-      CdRecord* block = &records[static_cast<std::size_t>(first - 1)];
-      GetRecords(source.Number(), first, count, block);
-      for (std::int32_t k = 0; k < count; ++k) {
-        const std::int32_t j = first + k;
-        keys.Add(block[k], field);
-        spinner.Advance(j - 1);
-      }
+    for (std::int32_t j = 1; j <= n; ++j) {
+      keys.Add(records[static_cast<std::size_t>(j - 1)], field);
+      spinner.Advance(j - 1);
     }
     ranks = keys.Ranks(order);
   }
@@ -163,7 +159,9 @@ void SortDataFile(std::uint8_t field, std::uint8_t order) {
   if (length > tail) CopyFileContent(source.Number(), sorted.Number(), tail);
   sorted.Put();
   // The old file has lost its name to the sorted one; the host's work of
-  // removing its content is done while the program goes on.
+  // removing its content is done while the program goes on, once the image
+  // no longer holds it.
+  image.reset();
   source.CloseInBackground();
   ActOnPendingSignal();
 }

@@ -1,5 +1,6 @@
 // The Sort command from end to end: the file it leaves against the exchange
 // sort done literally, record by record, on the same bytes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Descriptors.h"
 #include "platform/Dos.h"
 #include "platform/FixedText.h"
 #include "records/Record.h"
@@ -180,10 +182,15 @@ struct SortOutcome {
   std::string file;
   std::vector<std::string> files;
 };
-SortOutcome SortInSession(const std::string& bytes, int field, int order) {
+// With `writerThere`, another descriptor holds the file open for writing
+// during the sort, so the sort cannot hold it and reads it into memory.
+SortOutcome SortInSession(const std::string& bytes, int field, int order,
+                          bool writerThere = false) {
   Session s;
   s.WriteFile("VELM.DAT", bytes);
   s.WriteFile("VELM.CFG", Settings(field, order));
+  UniqueFd writer;
+  if (writerThere) writer = OpenFd(s.Path("VELM.DAT").c_str(), O_WRONLY);
   int status = s.Run(kBeginSort + "Y");
   return {status, s.ReadFile("VELM.DAT"), s.Files()};
 }
@@ -246,11 +253,15 @@ TEST(SortRunTest, FilesOfSeveralBlocksEndAsTheLiteralSortLeavesThem) {
       {bytes + std::string(400, 'q'), 2, 2},  // a short last record
       {bytes + std::string(100, 'q'), 1, 1},  // bytes after the last record
   };
-  for (const Case& c : cases) {
-    SortOutcome out = SortInSession(c.file, c.field, c.order);
-    ASSERT_EQ(out.status, kStillWaiting);
-    EXPECT_TRUE(out.file == LiteralSort(c.file, c.field, c.order))
-        << "size " << c.file.size() << " field " << c.field << " order " << c.order;
+  // Held and mapped, and read into memory past a writer that holds it open.
+  for (bool writerThere : {false, true}) {
+    for (const Case& c : cases) {
+      SortOutcome out = SortInSession(c.file, c.field, c.order, writerThere);
+      ASSERT_EQ(out.status, kStillWaiting);
+      EXPECT_TRUE(out.file == LiteralSort(c.file, c.field, c.order))
+          << "size " << c.file.size() << " field " << c.field << " order " << c.order
+          << (writerThere ? " (a writer there)" : "");
+    }
   }
 }
 
