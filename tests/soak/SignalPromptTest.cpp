@@ -130,6 +130,18 @@ const std::vector<Prompt>& Prompts() {
   return prompts;
 }
 
+// Three discs and every search field set: the program started and brought
+// to the prompt.
+void StartAtPrompt(ProgramRun& run, const Prompt& prompt) {
+  std::string data;
+  for (const char* first : {"Ann", "Bob", "Cy"})
+    data += test::RecordBytes(test::MakeRecord(first, "Moon", "Blue", "rock", {"moon song"}));
+  test::WriteHostFile(run.Path("VELM.DAT"), data);
+  test::WriteHostFile(run.Path("VELM.CFG"), std::string("\x01\x01\x1f", 3));
+  ASSERT_NO_FATAL_FAILURE(run.Start());
+  ASSERT_NO_FATAL_FAILURE(prompt.reach(run));
+}
+
 struct Case {
   std::size_t prompt;
   int signal;  // 0: the terminal is hung up instead
@@ -156,13 +168,7 @@ TEST_P(SignalPromptTest, EndsInOrderAndLeavesTheFiles) {
   const Prompt& prompt = Prompts()[GetParam().prompt];
   const int sig = GetParam().signal;
   ProgramRun run;
-  std::string data;
-  for (const char* first : {"Ann", "Bob", "Cy"})
-    data += test::RecordBytes(test::MakeRecord(first, "Moon", "Blue", "rock", {"moon song"}));
-  test::WriteHostFile(run.Path("VELM.DAT"), data);
-  test::WriteHostFile(run.Path("VELM.CFG"), std::string("\x01\x01\x1f", 3));
-  ASSERT_NO_FATAL_FAILURE(run.Start());
-  ASSERT_NO_FATAL_FAILURE(prompt.reach(run));
+  ASSERT_NO_FATAL_FAILURE(StartAtPrompt(run, prompt));
   // What the files are at the prompt (a delete before it has changed them).
   const auto before = Snapshot(run);
   const std::size_t outputBefore = run.program->Output().size();
@@ -228,13 +234,7 @@ TEST(CtrlCAtThePrompts, ActsAsEsc) {
     const Prompt& prompt = Prompts()[c.prompt];
     SCOPED_TRACE(prompt.name);
     ProgramRun run;
-    std::string data;
-    for (const char* first : {"Ann", "Bob", "Cy"})
-      data += test::RecordBytes(test::MakeRecord(first, "Moon", "Blue", "rock", {"moon song"}));
-    test::WriteHostFile(run.Path("VELM.DAT"), data);
-    test::WriteHostFile(run.Path("VELM.CFG"), std::string("\x01\x01\x1f", 3));
-    ASSERT_NO_FATAL_FAILURE(run.Start());
-    ASSERT_NO_FATAL_FAILURE(prompt.reach(run));
+    ASSERT_NO_FATAL_FAILURE(StartAtPrompt(run, prompt));
     const auto before = Snapshot(run);
     run.program->Send("\x03");
     if (c.shown) {
