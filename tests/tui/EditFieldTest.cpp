@@ -148,13 +148,20 @@ TEST_F(EditFieldTest, TextCharactersTakeTheCodePageLettersAsTyped) {
   EXPECT_EQ(TextCharacters().find('\xFF'), std::string::npos);
 }
 
+// A case's paste, made by a constructor: gcc 12 at -O2 and above takes a
+// table of nested aggregates for strings that may be used uninitialized.
+struct CasePaste {
+  CasePaste(bool skipped, std::string text) : paste{skipped, std::move(text)} {}
+  PasteText paste;
+};
+
 struct PasteCase {
   const char* name;
   std::string initial;
   int width;
   int insertMode;
   std::string before;  // keys before the paste
-  PasteText paste;
+  CasePaste paste;
   std::string after;  // keys after the paste
   std::string expected;
   int beeps;
@@ -220,7 +227,7 @@ TEST_F(EditFieldTest, APasteGoesInAsTypedAndIsNeverACommand) {
     InsertMode = static_cast<std::int16_t>(c.insertMode);
     console.beeps = 0;
     console.Type(c.before);
-    console.PressKey(PasteKey(c.paste));
+    console.PressKey(PasteKey(c.paste.paste));
     console.Type(c.after);
     EXPECT_EQ(EditField(c.initial, 5, 5, c.width, kPrintable + "\xA2"), c.expected);
     EXPECT_EQ(console.beeps, c.beeps);
