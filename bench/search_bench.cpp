@@ -158,10 +158,10 @@ Fixture& TheFixture() {
   return fixture;
 }
 
-void SearchOnce() {
+void SearchOnce(const SearchSettings& settings) {
   // The phrase, then a key for the count window.
   TheFixture().console.keys.Type("\"" + kPhrase + "\" Enter x");
-  RunSearch();
+  RunSearch(settings);
 }
 
 void BM_Cat(benchmark::State& state) {
@@ -176,8 +176,8 @@ void BM_SearchNoMatch(benchmark::State& state) {
   Fixture& fixture = TheFixture();
   const bool large = state.range(1) == kLargeFile;
   fixture.Use(large ? "BIG.DAT" : "SMALL.DAT");
-  SearchFlags = static_cast<std::uint8_t>(state.range(0));
-  SearchOnce();  // first-use allocations are not the search's to answer for
+  const SearchSettings settings{static_cast<std::uint8_t>(state.range(0))};
+  SearchOnce(settings);  // first-use allocations are not the search's to answer for
   bench::Floors floors(fixture.Path(large ? "BIG.DAT" : "SMALL.DAT"), fixture.Path("COPY.DAT"));
   const long peakBefore = PeakKilobytes();
   long looks = 0;
@@ -188,7 +188,7 @@ void BM_SearchNoMatch(benchmark::State& state) {
     fixture.console.StartCount();
     state.ResumeTiming();
     const auto start = bench::Clock::now();
-    SearchOnce();
+    SearchOnce(settings);
     floors.AddCommand(bench::SecondsSince(start));
     looks = fixture.console.looks;
     longestGaps.push_back(fixture.console.longestGap);

@@ -1,11 +1,15 @@
 #include "search/SearchFlags.h"
 
+#include "records/Settings.h"
+
 namespace velm {
 
-std::uint8_t SearchFlags = 0;
+SearchSettings ReadSearchSettings(int settingsFile) {
+  return {ReadSetting(settingsFile, kSearchFlagsRecord)};
+}
 
-void ResetSearchState() {
-  SearchFlags = 0;
+void WriteSearchSettings(int settingsFile, const SearchSettings& settings) {
+  WriteSettings(settingsFile, kSearchFlagsRecord, &settings.flags, 1);
 }
 
 }  // namespace velm

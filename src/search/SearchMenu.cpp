@@ -21,7 +21,7 @@ namespace {
 
 const std::vector<std::string> kMenuItems = {" Start Search ", " Setup Search", " Abort Search"};
 
-// Line k stands for bit k - 1 of SearchFlags; the mark goes between the brackets.
+// Line k stands for bit k - 1 of the flags; the mark goes between the brackets.
 const char* const kCheckLines[5] = {" [ ] First Name", " [ ] Last  Name", " [ ] CD Title",
                                     " [ ] Catagory", " [ ] Songs"};
 constexpr int kLineWidth = 15;
@@ -33,11 +33,11 @@ std::uint8_t LineBit(int line) {
   return static_cast<std::uint8_t>(1u << (line - 1));
 }
 
-std::string Mark(int line) {
-  return (SearchFlags & LineBit(line)) ? "*" : " ";
+std::string Mark(const SearchSettings& settings, int line) {
+  return (settings.flags & LineBit(line)) ? "*" : " ";
 }
 
-void DrawSetup() {
+void DrawSetup(const SearchSettings& settings) {
   ShowAlert({.role = Role::Panel,
              .window = {7, 17, 20, 60, FrameStyle::Double, Opening::Draw},
              .lines = {{7, "<Search Field Setup>"},
@@ -51,7 +51,7 @@ void DrawSetup() {
   for (int line = 1; line <= 5; ++line) {
     int row = kFirstLineRow + line - 1;
     PrintAt(row, kCheckColumn, PadRight(kCheckLines[line - 1], kLineWidth));
-    PrintAt(row, kMarkColumn, Mark(line));
+    PrintAt(row, kMarkColumn, Mark(settings, line));
   }
 }
 
@@ -59,19 +59,22 @@ void DrawSetup() {
 
 void SearchMenu() {
   if (CheckEmpty() == 0) return;
+  // The fields this menu searches: those stored, and the set-up's toggles
+  // from now on, saved or not.
+  SearchSettings settings;
   {
-    OpenFileGuard settings(OpenSettings());
-    SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
-    settings.Close();
+    OpenFileGuard file(OpenSettings());
+    settings = ReadSearchSettings(file.Number());
+    file.Close();
   }
   ScreenStore(Slot::First, SlotOp::Save);
   while (true) {
     int choice =
         PopupMenu(kMenuItems, {FrameStyle::Single, 14, 16, {Role::Light, Role::Plain}, "Search"});
     if (choice == 1) {
-      RunSearch();
+      RunSearch(settings);
     } else if (choice == 2) {
-      SearchSetup();
+      SearchSetup(settings);
     } else {
       break;
     }
@@ -79,29 +82,28 @@ void SearchMenu() {
   ScreenStore(Slot::First, SlotOp::Restore);
 }
 
-void SearchSetup() {
+void SearchSetup(SearchSettings& settings) {
   // The file stays open while the user chooses, so Enter only has to write.
-  OpenFileGuard settings(OpenSettings());
-  SearchFlags = ReadSetting(settings.Number(), kSearchFlagsRecord);
+  OpenFileGuard file(OpenSettings());
+  settings = ReadSearchSettings(file.Number());
   int line = 1;
   ScreenStore(Slot::Second, SlotOp::Save);
-  DrawSetup();
+  DrawSetup(settings);
   while (true) {
     int row = kFirstLineRow + line - 1;
     Locate(row, kMarkColumn);
     ShowCursor(true);
     std::string key = UpCaseKey(GetKey());
     if (key == " ") {
-      SearchFlags ^= LineBit(line);
-      PrintAt(row, kMarkColumn, Mark(line));
+      settings.flags ^= LineBit(line);
+      PrintAt(row, kMarkColumn, Mark(settings, line));
     } else if (key == kKeyUp) {
       if (--line < 1) line = 5;
     } else if (key == kKeyDown) {
       if (++line > 5) line = 1;
     } else if (key == std::string(1, kEnter)) {
       // Bits 5 to 7 go back to the file as they came from it.
-      const std::uint8_t flags = SearchFlags;
-      WriteSettings(settings.Number(), kSearchFlagsRecord, &flags, 1);
+      WriteSearchSettings(file.Number(), settings);
       break;
     } else if (key == std::string(1, kEsc)) {
       break;
@@ -110,7 +112,7 @@ void SearchSetup() {
   ScreenStore(Slot::Second, SlotOp::Restore);
   Locate(1, 1);
   ShowCursor(false);
-  settings.Close();
+  file.Close();
 }
 
 }  // namespace velm

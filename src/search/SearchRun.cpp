@@ -67,10 +67,10 @@ constexpr double kLookEvery = 0.002;
 constexpr std::int32_t kClockEvery = 16;
 
 // Walks the data file from its first record; returns how many matched.
-std::int32_t ScanDataFile(const std::string& phrase) {
+std::int32_t ScanDataFile(const SearchSettings& settings, const std::string& phrase) {
   OpenFileGuard data(OpenDataFile(DataFileName(), kRecordLength));
   const std::int32_t count = RecordCountOf(data.Number());
-  const PhraseMatcher matcher(SearchFlags, phrase);
+  const PhraseMatcher matcher(settings.flags, phrase);
   std::vector<CdRecord> block(static_cast<std::size_t>(std::clamp(count, 1, kScanBlock)));
   std::int32_t blockFirst = 1;
   std::int32_t inBlock = 0;
@@ -119,10 +119,10 @@ std::int32_t ScanDataFile(const std::string& phrase) {
 
 }  // namespace
 
-void RunSearch() {
+void RunSearch(const SearchSettings& settings) {
   const std::string& allowed = TextCharacters();
   ScreenStore(Slot::Second, SlotOp::Save);
-  if (SearchFlags == 0) {
+  if (settings.None()) {
     NoCriteriaAlert();
     return;
   }
@@ -135,7 +135,7 @@ void RunSearch() {
   ClearBlock(10, 12, 21, 61);
   CenterText(11, "Searching for matching data...");
   Present();
-  std::int32_t matches = ScanDataFile(phrase);
+  std::int32_t matches = ScanDataFile(settings, phrase);
   ScreenStore(Slot::Second, SlotOp::Restore);
   ShowAlert({.role = Role::Plain,
              .window = {10, 12, 10, 70, FrameStyle::Double},

@@ -26,8 +26,10 @@ void SoundKeyHandler() {
 
 void ShellKeyHandler() {
   DisableKeyTrap(kScanF2);
-  StartDir = CurrentDirectory();
-  StartDrive = StartDir.substr(0, 1);
+  // The drive and directory current when F2 was pressed come back after the
+  // shell, wherever it went.
+  const std::string startDir = CurrentDirectory();
+  const std::string startDrive = startDir.substr(0, 1);
   ScreenStore(Slot::Third, SlotOp::Save);
   SetColor(7, 0);
   ClearScreen();
@@ -38,8 +40,8 @@ void ShellKeyHandler() {
   WriteText("Type EXIT to resume VELM");
   NewLine();
   TheConsole().RunShell(HostCurrentDirectory());
-  if (CurrentDirectory().substr(0, 1) != StartDrive) ChangeDrive(StartDrive[0]);
-  if (CurrentDirectory() != StartDir) ChangeDirectory(StartDir);
+  if (CurrentDirectory().substr(0, 1) != startDrive) ChangeDrive(startDrive[0]);
+  if (CurrentDirectory() != startDir) ChangeDirectory(startDir);
   if (FindFirst("~QNTEMP.SWP", 0) == 0) DeleteFile("~QNTEMP.SWP");
   TakeBackTerminal();
   ScreenStore(Slot::Third, SlotOp::Restore);
@@ -54,7 +56,7 @@ void AboutKeyHandler() {
   ClearScreen();
   ShowAlert({.role = Role::About,
              .window = {8, 16, 15, 65, FrameStyle::Double, Opening::Draw, Shadow::None},
-             .lines = {{10, "VELM - Velmora  v" + Text(Version)}},
+             .lines = {{10, "VELM - Velmora  v" + std::string(kVersion)}},
              .beep = false});
   while (GetKey() == kKeyF10) {
   }

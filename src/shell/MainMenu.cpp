@@ -14,55 +14,91 @@ namespace velm {
 
 namespace {
 
-const char* const kHelpText[9][9] = {
-    {"          ADD A COMPACT DISC TO DATA BASE", "",
-     "    This option facilitates the addition of compact",
-     "disc titles to the  currently chosen data base file", "name and location."},
-    {"        DELETE A COMPACT DISC FROM DATA BASE", "",
-     "     This option allows the removal of compact disc",
-     " titles from the currently  selected data base file", " name and location."},
-    {"          EDIT AN EXISTING DATA BASE ENTRY", "",
-     "    Chose this menu option if  you desire to make an",
-     "alteration to a preexisting data base entry. Changes",
-     "are not written to disk unless expressly directed."},
-    {"          COMPACT DISC INFORMATION OUTPUT", "",
-     "     Chose this menu option to reveal saved compact",
-     " disc information. Output is accomplished using the", " screen as the output medium."},
-    {"          COMPACT DISC INFORMATION OUTPUT", "",
-     "     Chose this menu option to reveal saved compact",
-     " disc information. Output is accomplished using the",
-     " printer or a disk file as the output medium."},
-    {"       SEARCH DATA ITEMS FOR MATCHING STRING", "",
-     "    Use this menu option  to search for user entered",
-     "text string or to set the search field flags. Search",
-     "flags  specify what  data fields are to be searched,", "such as artist or catagory."},
-    {"              SORT DATA BASE ENTRIES", "",
-     "    Sorting the data base is accomplished by chosing",
-     "this menu option. Sort may be accomplished on artist",
-     "name, CD title or catagory in acsending or desending", "alphabetical order."},
-    {"                 FILE SPECIFICATION", "",
-     "    Use this menu option to change data input/output",
-     "from currently selected data file to  a user defined", "path and file name."},
-    {"            TERMINATE PROGRAM EXECUTION", "",
-     "    WARNING! Chosing this option will end program",
-     "operation  and return  the system to DOS control.",
-     "    Be sure this is the desired action before you",
-     "press the Enter key. There is no turning back the",
-     "the hands of time. This decision is final!"},
+constexpr int kHelpLines = 9;
+
+// The items in their order, each with its help page: an item's number is
+// its choice. "\xC4\x1A" is a line and an arrow: the item opens a menu.
+struct MenuEntry {
+  MainMenuChoice choice;
+  const char* label;
+  const char* help[kHelpLines];
 };
 
+constexpr MenuEntry kEntries[] = {
+    {MainMenuChoice::Add,
+     " Add",
+     {"          ADD A COMPACT DISC TO DATA BASE", "",
+      "    This option facilitates the addition of compact",
+      "disc titles to the  currently chosen data base file", "name and location."}},
+    {MainMenuChoice::Delete,
+     " Delete",
+     {"        DELETE A COMPACT DISC FROM DATA BASE", "",
+      "     This option allows the removal of compact disc",
+      " titles from the currently  selected data base file", " name and location."}},
+    {MainMenuChoice::Edit,
+     " Edit",
+     {"          EDIT AN EXISTING DATA BASE ENTRY", "",
+      "    Chose this menu option if  you desire to make an",
+      "alteration to a preexisting data base entry. Changes",
+      "are not written to disk unless expressly directed."}},
+    {MainMenuChoice::List,
+     " List",
+     {"          COMPACT DISC INFORMATION OUTPUT", "",
+      "     Chose this menu option to reveal saved compact",
+      " disc information. Output is accomplished using the", " screen as the output medium."}},
+    {MainMenuChoice::Print,
+     " Print \xC4\x1A",
+     {"          COMPACT DISC INFORMATION OUTPUT", "",
+      "     Chose this menu option to reveal saved compact",
+      " disc information. Output is accomplished using the",
+      " printer or a disk file as the output medium."}},
+    {MainMenuChoice::Search,
+     " Search \xC4\x1A ",
+     {"       SEARCH DATA ITEMS FOR MATCHING STRING", "",
+      "    Use this menu option  to search for user entered",
+      "text string or to set the search field flags. Search",
+      "flags  specify what  data fields are to be searched,", "such as artist or catagory."}},
+    {MainMenuChoice::Sort,
+     " Sort \xC4\x1A",
+     {"              SORT DATA BASE ENTRIES", "",
+      "    Sorting the data base is accomplished by chosing",
+      "this menu option. Sort may be accomplished on artist",
+      "name, CD title or catagory in acsending or desending", "alphabetical order."}},
+    {MainMenuChoice::File,
+     " File",
+     {"                 FILE SPECIFICATION", "",
+      "    Use this menu option to change data input/output",
+      "from currently selected data file to  a user defined", "path and file name."}},
+    {MainMenuChoice::Quit,
+     " Quit",
+     {"            TERMINATE PROGRAM EXECUTION", "",
+      "    WARNING! Chosing this option will end program",
+      "operation  and return  the system to DOS control.",
+      "    Be sure this is the desired action before you",
+      "press the Enter key. There is no turning back the",
+      "the hands of time. This decision is final!"}},
+};
+
+constexpr bool ChoicesFollowTheItems() {
+  for (std::size_t i = 0; i < std::size(kEntries); ++i)
+    if (static_cast<std::size_t>(kEntries[i].choice) != i + 1) return false;
+  return std::size(kEntries) == static_cast<std::size_t>(MainMenuChoice::Quit);
+}
+static_assert(ChoicesFollowTheItems(), "one item for every choice, in the order of the choices");
+
 std::vector<std::string> MenuItems() {
-  const std::string line{static_cast<char>(196), static_cast<char>(26)};
-  return {" Add",          " Delete", " Edit", " List", " Print " + line, " Search " + line + " ",
-          " Sort " + line, " File",   " Quit"};
+  std::vector<std::string> items;
+  for (const MenuEntry& entry : kEntries) items.emplace_back(entry.label);
+  return items;
 }
 
 }  // namespace
 
 std::vector<std::string> HelpPage(int item) {
   std::vector<std::string> page;
-  for (int line = 0; line < 9; ++line) {
-    const char* text = (item >= 1 && item <= 9) ? kHelpText[item - 1][line] : nullptr;
+  const bool known = item >= 1 && item <= static_cast<int>(std::size(kEntries));
+  for (int line = 0; line < kHelpLines; ++line) {
+    const char* text = known ? kEntries[item - 1].help[line] : nullptr;
     page.push_back(PadRight(text ? text : "", 52));
   }
   return page;
@@ -109,8 +145,8 @@ int MenuBox(const std::vector<std::string>& items, const MenuOptions& options) {
   });
 }
 
-std::int16_t MainMenu() {
-  return static_cast<std::int16_t>(
+MainMenuChoice MainMenu() {
+  return static_cast<MainMenuChoice>(
       MenuBox(MenuItems(), {FrameStyle::Double, 8, 4, {Role::MainMenu, Role::MenuBar}, "Menu"}));
 }
 

@@ -13,7 +13,6 @@
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordEditor.h"
-#include "search/SearchFlags.h"
 #include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "sort/SortMenu.h"
@@ -27,24 +26,15 @@ namespace velm {
 #error "the build gives the program's version as VELM_VERSION"
 #endif
 const char kVersion[] = VELM_VERSION;
-static_assert(sizeof kVersion == sizeof Version + 1, "the version fills the four characters");
+static_assert(sizeof kVersion == 4 + 1, "the version fills the four characters");
 
-char Version[4];
-std::int16_t MenuChoice = 0;
 std::int16_t MenuPos = 0;
-std::string StartDrive;
-std::string StartDir;
 
 void ResetProgramState() {
   ResetScreenMemory();
   ResetTuiState();
   ResetRecordsState();
-  ResetSearchState();
-  Assign(Version, kVersion);
-  MenuChoice = 0;
   MenuPos = 0;
-  StartDrive.clear();
-  StartDir.clear();
 }
 
 namespace {
@@ -62,39 +52,40 @@ int StatusAfter(int status) {
   return status;
 }
 
-void RunMenuChoice(int choice) {
+// Quit runs nothing here: the main loop ends on it.
+void RunMenuChoice(MainMenuChoice choice) {
   switch (choice) {
-    case 0:
+    case MainMenuChoice::Escape:
       QuitPrompt();
       break;
-    case 1: {
+    case MainMenuChoice::Add: {
       ClearRecord();
       std::int32_t n = 0;
       EditRecord(n);
       break;
     }
-    case 2:
+    case MainMenuChoice::Delete:
       DeleteCommand();
       break;
-    case 3:
+    case MainMenuChoice::Edit:
       EditCommand();
       break;
-    case 4:
+    case MainMenuChoice::List:
       ListCommand();
       break;
-    case 5:
+    case MainMenuChoice::Print:
       OutputMenu();
       break;
-    case 6:
+    case MainMenuChoice::Search:
       SearchMenu();
       break;
-    case 7:
+    case MainMenuChoice::Sort:
       SortMenu();
       break;
-    case 8:
+    case MainMenuChoice::File:
       ChooseDataFile();
       break;
-    default:
+    case MainMenuChoice::Quit:
       break;
   }
 }
@@ -151,15 +142,15 @@ int RunProgram(const ProgramSetup& setup) {
       DataChanged = 0;
       IsColor = CheckDisplay();
       SoundOn = 1;
-      Assign(Version, kVersion);
       Assign(DataFile, "VELM.DAT");
       handlerInstalled = true;
       SetupKeys();
       StartUp(setup);
+      MainMenuChoice choice;
       do {
-        MenuChoice = MainMenu();
-        RunMenuChoice(MenuChoice);
-      } while (MenuChoice < 9);
+        choice = MainMenu();
+        RunMenuChoice(choice);
+      } while (choice != MainMenuChoice::Quit);
       ShutDown();
     } catch (const RunTimeError& e) {
       CloseAllFiles();

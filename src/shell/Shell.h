@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedText.h"
 #include "tui/Menu.h"
 
 namespace velm {
@@ -28,12 +27,24 @@ int RunProgram(const ProgramSetup& setup);
 // The program's version, four characters, as the build gives it (VELM_VERSION).
 extern const char kVersion[];
 
-// Globals of the shell.
-extern char Version[4];  // kVersion
-extern std::int16_t MenuChoice;
-extern std::int16_t MenuPos;    // highlighted main-menu item, 0 before the first menu
-extern std::string StartDrive;  // drive current when F2 was pressed
-extern std::string StartDir;    // its directory, with drive letter and colon
+// The shell's one global: the highlighted main-menu item, 0 before the first
+// menu.
+extern std::int16_t MenuPos;
+
+// What the main menu gives: the number of the item chosen, Escape for Esc.
+// The items stand in this order (shell/MainMenu.cpp holds them).
+enum class MainMenuChoice : int {
+  Escape = 0,
+  Add,
+  Delete,
+  Edit,
+  List,
+  Print,
+  Search,
+  Sort,
+  File,
+  Quit,
+};
 
 // Puts every global of the program back to its start values.
 void ResetProgramState();
@@ -45,7 +56,7 @@ void HoldCatalogue(const std::string& directory);
 
 std::uint8_t CheckDisplay();
 void StartUp(const ProgramSetup& setup);
-std::int16_t MainMenu();
+MainMenuChoice MainMenu();
 // The main menu's box: the items, the hint on the bottom edge, the title and
 // the help box beside it; MenuPos is the highlighted item.
 int MenuBox(const std::vector<std::string>& items, const MenuOptions& options);

@@ -36,7 +36,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 }
 
 std::string WelcomeBar() {
-  std::string title = "Welcome to VELM, Velmora " + Text(Version);
+  std::string title = "Welcome to VELM, Velmora " + std::string(kVersion);
   std::size_t spaces = 78 - title.size();
   std::size_t before = spaces / 2;
   return std::string(before, ' ') + title + std::string(spaces - before, ' ');
@@ -85,7 +85,7 @@ void StartUp(const ProgramSetup& setup) {
   PrintAt(25, 1, " <F1> Sound  <F2> DOS  <Esc> Quit" + std::string(35, ' ') + "<F10> About ");
   UseColors(Role::TitleBox);
   ExplodeWindow(3, 5, 15, 65, FrameStyle::Double, Shadow::Cast);
-  CenterText(4, "Velmora  " + Text(Version));
+  CenterText(4, "Velmora  " + std::string(kVersion));
   UseColors(Role::Plain);
   ScreenStore(Slot::MainScreen, SlotOp::Save);
 }

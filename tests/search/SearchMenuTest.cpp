@@ -205,11 +205,15 @@ TEST(SearchSetup, EscKeepsTheTogglesForThisMenuOnly) {
   EXPECT_EQ(s.ReadFile("VELM.CFG"), Bytes({0, 0, kSearchFirstName}));
   ASSERT_EQ(s.Run(search + " x"), kStillWaiting);
   EXPECT_TRUE(s.ScreenHas("Search is complete. 1 matches found."));
-  // The set-up shows the stored selection again.
+  // The set-up shows the stored selection again, and the menu searches it:
+  // after Esc the songs are no longer searched.
   ASSERT_EQ(s.Run(search + " x x Down Enter"), kStillWaiting);
   EXPECT_EQ(Marks(s), "*    ");
-  EXPECT_EQ(SearchFlags, kSearchFirstName);
   EXPECT_EQ(s.ReadFile("VELM.CFG"), Bytes({0, 0, kSearchFirstName}));
+  ASSERT_EQ(s.Run(search + " x x Down Enter Esc Enter \"river\" Enter"), kStillWaiting);
+  EXPECT_TRUE(s.ScreenHas("Search is complete. 0 matches found."));
+  ASSERT_EQ(s.Run(search + " x x Down Enter Esc Enter \"Ann\" Enter"), kStillWaiting);
+  EXPECT_TRUE(s.ScreenHas("Matching Record Found"));
 }
 
 TEST(SearchSetup, ReopeningTheMenuForgetsTogglesThatWereNotSaved) {
