@@ -54,7 +54,7 @@ void ShowDataFiles() {
   const std::vector<std::string> names = DataFileList();
   const int count = static_cast<int>(names.size());
   UseColors(Role::Light);
-  ExplodeWindow(5, 21, 32, 48, FrameStyle::Single, Shadow::Cast);
+  ExplodeWindow({5, 21, 32, 48}, FrameStyle::Single, Shadow::Cast);
   const std::uint8_t normal = CurrentAttr();
   CenterText(5, "<FILES>");
   if (count > kListRows) {

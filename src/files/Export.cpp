@@ -36,7 +36,7 @@ void WriteRow(const std::vector<std::string>& fields, std::ostream& out) {
 
 void ExportCsv(const std::vector<CdRecord>& records, std::ostream& out) {
   std::vector<std::string> header(std::begin(kTransferFieldNames), std::end(kTransferFieldNames));
-  for (int k = 1; k <= 20; ++k) header.push_back(TrackColumnName(k));
+  for (int k = 1; k <= kTrackCount; ++k) header.push_back(TrackColumnName(k));
   WriteRow(header, out);
   for (const CdRecord& rec : records) WriteRow(Values(rec), out);
 }

@@ -70,7 +70,7 @@ ImportPlan PlanImport(const std::vector<CdRecord>& stored, const std::vector<Imp
     ok = Store(rec.LastName, item.lastName, options, plan) && ok;
     ok = Store(rec.Title, item.title, options, plan) && ok;
     ok = Store(rec.Category, item.category, options, plan) && ok;
-    for (std::size_t k = 0; k < item.tracks.size() && k < 20; ++k) {
+    for (std::size_t k = 0; k < item.tracks.size() && k < std::size_t{kTrackCount}; ++k) {
       ok = Store(rec.Song[k], item.tracks[k], options, plan) && ok;
     }
     if (!ok) continue;

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kTracks = 20;
+constexpr std::size_t kTracks = kTrackCount;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -143,7 +143,7 @@ ImportSource ReadCsvSource(const std::string& name, const std::string& text) {
     int field = -1;
     for (int i = 0; i < 4; ++i)
       if (col == kTransferFieldNames[i]) field = i;
-    for (int k = 1; k <= 20; ++k)
+    for (int k = 1; k <= kTrackCount; ++k)
       if (col == TrackColumnName(k)) field = 3 + k;
     if (field < 0) {
       source.problems.push_back(LinePlace(name, header.line) + ": unknown column \"" + raw + "\"");

@@ -12,6 +12,11 @@ namespace velm {
 // One-character keys.
 constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8;
 
+// The codes by which the field editor tells which key ended the editing:
+// Esc, Tab and Enter keep their own codes, Shift+Tab and F5 have these.
+constexpr char kShiftTabCode = 15;
+constexpr char kF5Code = static_cast<char>(255);
+
 // Scan codes of the keys without a character.
 constexpr int kScanShiftTab = 15;
 constexpr int kScanF1 = 59, kScanF2 = 60, kScanF5 = 63, kScanF10 = 68;

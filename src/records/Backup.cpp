@@ -65,9 +65,8 @@ void BackupDataFile() {
     ScreenStore(Slot::Second, SlotOp::Restore);
     if (!overwrite) return;
   }
-  SetColor(7, 0);
   ShowAlert(
-      {.role = Role::Plain,
+      {.role = Role::Screen,
        .window = {11, 13, 12, 68, FrameStyle::Single, Opening::Draw},
        .lines = {{12, "Backing up data file " + DataFileName() + " to " + BaseName() + ".BAK"}},
        .beep = false});

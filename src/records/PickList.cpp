@@ -145,7 +145,7 @@ std::int32_t PickRecord() {
   }
   const std::string help = HelpLine();
   UseColors(Role::Panel);
-  ExplodeWindow(5, 21, 6, 74, FrameStyle::Double, Shadow::Cast);
+  ExplodeWindow({5, 21, 6, 74}, FrameStyle::Double, Shadow::Cast);
   UseColors(Role::PickStatus);
   CenterText(21, help);
   PickPosition pos;

@@ -6,12 +6,21 @@
 
 namespace velm {
 
+// The texts of a disc and their widths in characters, as a record keeps them:
+// every field is filled with spaces to its width.
+constexpr int kFirstNameWidth = 36;
+constexpr int kLastNameWidth = 36;
+constexpr int kTitleWidth = 50;
+constexpr int kCategoryWidth = 47;
+constexpr int kTrackCount = 20;  // the track titles Song(1) to Song(20)
+constexpr int kTrackWidth = 25;
+
 struct CdRecord {
-  char FirstName[36];
-  char LastName[36];
-  char Title[50];
-  char Category[47];
-  char Song[20][25];  // Song(k) is Song[k - 1]
+  char FirstName[kFirstNameWidth];
+  char LastName[kLastNameWidth];
+  char Title[kTitleWidth];
+  char Category[kCategoryWidth];
+  char Song[kTrackCount][kTrackWidth];  // Song(k) is Song[k - 1]
 };
 static_assert(sizeof(CdRecord) == 669, "a disc record is 669 bytes on disk");
 constexpr int kRecordLength = 669;

@@ -116,7 +116,7 @@ std::int16_t EditSongs() {
     if (r.code == kShiftTabCode) {
       if (--t < 1) return kBackToCategory;
     } else {
-      if (++t > 20) return kNextField;
+      if (++t > kTrackCount) return kNextField;
     }
   }
 }

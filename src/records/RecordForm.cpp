@@ -28,53 +28,52 @@ std::string SongLabel(int k) {
 FormPlace HeaderPlace(int field) {
   switch (field) {
     case 1:
-      return {5, 5, 36};
+      return {5, 5, kFirstNameWidth};
     case 2:
-      return {5, 42, 36};
+      return {5, 42, kLastNameWidth};
     case 3:
-      return {7, 13, 50};
+      return {7, 13, kTitleWidth};
     default:
-      return {9, 13, 47};
+      return {9, 13, kCategoryWidth};
   }
 }
 
 FormPlace SongPlace(int k) {
-  if (k % 2 == 1) return {13 + (k + 1) / 2, 12, 25};
-  return {13 + k / 2, 49, 25};
+  if (k % 2 == 1) return {13 + (k + 1) / 2, 12, kTrackWidth};
+  return {13 + k / 2, 49, kTrackWidth};
 }
 
 void ShowSong(std::int16_t n) {
-  if (n < 1 || n > 20) return;
+  if (n < 1 || n > kTrackCount) return;
   WriteText(Raw(Rec.Song[n - 1]));
   NewLine();
 }
 
 void ShowRecordForm(const std::string& title) {
   UseColors(Role::FormLabel);
-  DrawBox(1, 25, 1, 80, FrameStyle::Single, Shadow::None);
+  DrawBox({1, 25, 1, 80}, FrameStyle::Single, Shadow::None);
   PrintAt(3, 1, Separator());
   PrintAt(4, 3, "Artist Name:     First" + std::string(32, ' ') + "Last");
   PrintAt(7, 3, "CD Title:");
   PrintAt(9, 3, "Catagory:");
   PrintAt(12, 1, Separator());
   CenterText(25, "< Press ESC When Done >");
-  for (int i = 1; i <= 10; ++i) {
+  for (int i = 1; i <= kTrackCount / 2; ++i) {
     int row = 13 + i;
     UseColors(Role::FormLabel);
     PrintAt(row, 3, SongLabel(2 * i - 1));
-    SetColor(0, 7);
+    UseColors(Role::FormField);
     ShowSong(static_cast<std::int16_t>(2 * i - 1));
     UseColors(Role::FormLabel);
     PrintAt(row, 40, SongLabel(2 * i));
-    SetColor(0, 7);
+    UseColors(Role::FormField);
     ShowSong(static_cast<std::int16_t>(2 * i));
   }
-  SetColor(0, 7);
+  UseColors(Role::FormField);
   PrintAt(5, 5, Raw(Rec.FirstName));
   PrintAt(5, 42, Raw(Rec.LastName));
   PrintAt(7, 13, Raw(Rec.Title));
   PrintAt(9, 13, Raw(Rec.Category));
-  SetColor(7, 0);
   UseColors(Role::FormBand);
   CenterText(12, " TRACK TITLES ");
   UseColors(Role::FormTitle);

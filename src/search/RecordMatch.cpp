@@ -41,14 +41,12 @@ struct HeaderField {
   std::size_t width;
 };
 constexpr HeaderField kHeaderFields[] = {
-    {kSearchFirstName, offsetof(CdRecord, FirstName), sizeof CdRecord::FirstName},
-    {kSearchLastName, offsetof(CdRecord, LastName), sizeof CdRecord::LastName},
-    {kSearchTitle, offsetof(CdRecord, Title), sizeof CdRecord::Title},
-    {kSearchCategory, offsetof(CdRecord, Category), sizeof CdRecord::Category},
+    {kSearchFirstName, offsetof(CdRecord, FirstName), kFirstNameWidth},
+    {kSearchLastName, offsetof(CdRecord, LastName), kLastNameWidth},
+    {kSearchTitle, offsetof(CdRecord, Title), kTitleWidth},
+    {kSearchCategory, offsetof(CdRecord, Category), kCategoryWidth},
 };
 constexpr std::size_t kSongsOffset = offsetof(CdRecord, Song);
-constexpr std::size_t kSongCount = sizeof CdRecord::Song / sizeof CdRecord::Song[0];
-constexpr std::size_t kSongWidth = sizeof CdRecord::Song[0];
 
 }  // namespace
 
@@ -68,7 +66,8 @@ PhraseMatcher::PhraseMatcher(std::uint8_t flags, std::string_view upperPhrase)
   for (const HeaderField& field : kHeaderFields)
     if (flags & field.bit) select(field.offset, field.width);
   if (flags & kSearchSongs)
-    for (std::size_t s = 0; s < kSongCount; ++s) select(kSongsOffset + s * kSongWidth, kSongWidth);
+    for (std::size_t s = 0; s < kTrackCount; ++s)
+      select(kSongsOffset + s * kTrackWidth, kTrackWidth);
 }
 
 bool PhraseMatcher::Matches(const CdRecord& rec) const {

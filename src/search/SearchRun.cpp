@@ -132,7 +132,7 @@ void RunSearch(const SearchSettings& settings) {
     return;
   }
   UseColors(Role::Panel);
-  ClearBlock(10, 12, 21, 61);
+  ClearBlock({10, 12, 21, 61});
   CenterText(11, "Searching for matching data...");
   Present();
   std::int32_t matches = ScanDataFile(settings, phrase);

@@ -31,7 +31,7 @@ void ShellKeyHandler() {
   const std::string startDir = CurrentDirectory();
   const std::string startDrive = startDir.substr(0, 1);
   ScreenStore(Slot::Third, SlotOp::Save);
-  SetColor(7, 0);
+  UseColors(Role::Screen);
   ClearScreen();
   // Restoring the screen found at start gives the terminal back to the user.
   ScreenStore(Slot::StartScreen, SlotOp::RestoreAndRelease);
@@ -52,7 +52,7 @@ void AboutKeyHandler() {
   DisableKeyTrap(kScanF10);
   DisableKeyTrap(kScanF2);
   ScreenStore(Slot::About, SlotOp::Save);
-  SetColor(7, 0);
+  UseColors(Role::Screen);
   ClearScreen();
   ShowAlert({.role = Role::About,
              .window = {8, 16, 15, 65, FrameStyle::Double, Opening::Draw, Shadow::None},

@@ -123,7 +123,7 @@ int MenuBox(const std::vector<std::string>& items, const MenuOptions& options) {
   }
   const int bottom = top + n + 1;
   UseColors(options.colors.items);
-  DrawBox(top, bottom, left, left + w + 1, options.style, Shadow::Cast);
+  DrawBox({top, bottom, left, left + w + 1}, options.style, Shadow::Cast);
   PrintAt(bottom, left + 1,
           std::string("<") + static_cast<char>(24) + static_cast<char>(25) + " Enter>");
   if (!options.title.empty()) {
@@ -136,7 +136,7 @@ int MenuBox(const std::vector<std::string>& items, const MenuOptions& options) {
   }
   if (MenuPos == 0) MenuPos = 1;
   UseColors(Role::HelpBox);
-  DrawBox(8, 18, 21, 76, FrameStyle::Double, Shadow::Cast);
+  DrawBox({8, 18, 21, 76}, FrameStyle::Double, Shadow::Cast);
   // The help panel follows the highlight, which MenuPos keeps between calls.
   int selection = MenuPos;
   return MenuLoop(items, top, left, options.colors, selection, [](int item) {

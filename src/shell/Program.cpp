@@ -16,6 +16,7 @@
 #include "search/SearchMenu.h"
 #include "shell/Shell.h"
 #include "sort/SortMenu.h"
+#include "tui/Colors.h"
 #include "tui/Draw.h"
 #include "tui/ScreenStore.h"
 #include "tui/State.h"
@@ -113,13 +114,13 @@ void HoldCatalogue(const std::string& directory) {
 void ShutDown() {
   // The backup offer of a changed data file comes first.
   BackupDataFile();
-  SetColor(7, 0);
+  UseColors(Role::Screen);
   ScreenStore(Slot::StartScreen, SlotOp::RestoreForExit);
   throw ProgramEnd{StatusAfter(0)};
 }
 
 void FatalErrorHandler(int errorNumber, int location) {
-  SetColor(7, 0);
+  UseColors(Role::Screen);
   ClearScreen();
   ScreenStore(Slot::StartScreen, SlotOp::RestoreAndRelease);
   NewLine();

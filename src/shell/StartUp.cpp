@@ -20,7 +20,7 @@ constexpr int kMinRows = 24;
 
 // Ends the program with a message on the user's own screen.
 [[noreturn]] void Refuse(const std::string& message) {
-  SetColor(7, 0);
+  UseColors(Role::Screen);
   ClearScreen();
   WriteText(message);
   NewLine();
@@ -69,10 +69,9 @@ void StartUp(const ProgramSetup& setup) {
 
   // Welcome screen.
   UseColors(Role::Welcome);
-  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  ExplodeWindow({1, 25, 1, 80}, FrameStyle::Double, Shadow::None);
   UseColors(Role::WelcomeBar);
   PrintAt(3, 2, WelcomeBar());
-  SetColor(7, 0);
   UseColors(Role::WelcomeKey);
   CenterText(23, "Press any key to continue");
   WaitForAnyPress(60.0);
@@ -80,11 +79,11 @@ void StartUp(const ProgramSetup& setup) {
 
   // Main screen: the grid background, the status line and the title box.
   UseColors(Role::Backdrop);
-  ExplodeWindow(1, 25, 1, 80, FrameStyle::SingleGrid, Shadow::None);
+  ExplodeWindow({1, 25, 1, 80}, FrameStyle::SingleGrid, Shadow::None);
   UseColors(Role::Light);
   PrintAt(25, 1, " <F1> Sound  <F2> DOS  <Esc> Quit" + std::string(35, ' ') + "<F10> About ");
   UseColors(Role::TitleBox);
-  ExplodeWindow(3, 5, 15, 65, FrameStyle::Double, Shadow::Cast);
+  ExplodeWindow({3, 5, 15, 65}, FrameStyle::Double, Shadow::Cast);
   CenterText(4, "Velmora  " + std::string(kVersion));
   UseColors(Role::Plain);
   ScreenStore(Slot::MainScreen, SlotOp::Save);

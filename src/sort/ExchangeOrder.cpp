@@ -151,8 +151,8 @@ void SortKeys::Add(const CdRecord& rec, int field) {
     while (n > 0 && text[n - 1] == ' ') --n;
     return std::string_view(text, n);
   };
-  auto first = [&] { return trimmed(rec.FirstName, sizeof rec.FirstName); };
-  auto last = [&] { return trimmed(rec.LastName, sizeof rec.LastName); };
+  auto first = [&] { return trimmed(rec.FirstName, kFirstNameWidth); };
+  auto last = [&] { return trimmed(rec.LastName, kLastNameWidth); };
   std::string_view key;
   switch (field) {
     case 1:
@@ -164,10 +164,10 @@ void SortKeys::Add(const CdRecord& rec, int field) {
       if (key.empty()) key = first();
       break;
     case 3:
-      key = trimmed(rec.Title, sizeof rec.Title);
+      key = trimmed(rec.Title, kTitleWidth);
       break;
     case 4:
-      key = trimmed(rec.Category, sizeof rec.Category);
+      key = trimmed(rec.Category, kCategoryWidth);
       break;
     default:
       break;

@@ -13,7 +13,7 @@ constexpr ColorPair kBlackOnGrey{0, 7};
 constexpr ColorPair kGreyOnBlack{7, 0};
 
 // In the order of the roles.
-const std::array<RoleColors, 28> kRoles = {{
+const std::array<RoleColors, 30> kRoles = {{
     {{7, 0}, std::nullopt},   // Plain
     {{0, 7}, std::nullopt},   // Light
     {{15, 5}, std::nullopt},  // Panel
@@ -32,19 +32,21 @@ const std::array<RoleColors, 28> kRoles = {{
     {{0, 2}, std::nullopt},   // HelpText
     {{15, 4}, std::nullopt},  // Welcome
     {{4, 7}, kBlackOnGrey},   // WelcomeBar
-    {{14, 4}, std::nullopt},  // WelcomeKey
+    {{14, 4}, kGreyOnBlack},  // WelcomeKey
     {{15, 3}, std::nullopt},  // Backdrop
     {{15, 1}, std::nullopt},  // TitleBox
     {{3, 1}, kGreyOnBlack},   // FormLabel
-    {{1, 3}, std::nullopt},   // FormBand
+    {{1, 3}, kGreyOnBlack},   // FormBand
     {{15, 1}, std::nullopt},  // FormTitle
     {{31, 1}, std::nullopt},  // DeleteKey
     {{15, 5}, kGreyOnBlack},  // PickLine
     {{15, 0}, kBlackOnGrey},  // PickBar
     {{5, 7}, kBlackOnGrey},   // PickStatus
+    {{7, 0}, kGreyOnBlack},   // Screen
+    {{0, 7}, kBlackOnGrey},   // FormField
 }};
 
-static_assert(static_cast<std::size_t>(Role::PickStatus) + 1 == kRoles.size(),
+static_assert(static_cast<std::size_t>(Role::FormField) + 1 == kRoles.size(),
               "one entry for every role");
 
 }  // namespace

@@ -31,16 +31,19 @@ enum class Role : int {
   HelpText,    // black: the help text on the help box (foreground only)
   Welcome,     // white on red: the welcome screen
   WelcomeBar,  // red on light grey, monochrome black on light grey: its title bar
-  WelcomeKey,  // yellow on red: its key line
+  WelcomeKey,  // yellow on red, monochrome light grey on black: its key line
   Backdrop,    // white on cyan: the grid behind the main screen
   TitleBox,    // white on blue: the title box of the main screen
   FormLabel,   // cyan on blue, monochrome light grey on black: the record form's labels
-  FormBand,    // blue on cyan: the form's track titles band
+  FormBand,    // blue on cyan, monochrome light grey on black: the form's track titles band
   FormTitle,   // white on blue: the form's title
   DeleteKey,   // blinking white on blue: the key that deletes
   PickLine,    // white on magenta, monochrome light grey on black: a pick list line
   PickBar,     // white on black, monochrome black on light grey: the picked line
   PickStatus,  // magenta on light grey, monochrome black on light grey: its status
+  Screen,      // light grey on black on both displays: the screen cleared or given back,
+               // the backup's progress note
+  FormField,   // black on light grey on both displays: the texts in the record form
 };
 
 struct RoleColors {

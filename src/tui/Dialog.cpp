@@ -26,9 +26,9 @@ void AfterTheAnswer(const Alert& alert) {
 
 void OpenWindow(const Window& w) {
   if (w.opening == Opening::Explode) {
-    ExplodeWindow(w.top, w.bottom, w.left, w.right, w.style, w.shadow);
+    ExplodeWindow(w.box, w.style, w.shadow);
   } else {
-    DrawBox(w.top, w.bottom, w.left, w.right, w.style, w.shadow);
+    DrawBox(w.box, w.style, w.shadow);
   }
 }
 

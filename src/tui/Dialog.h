@@ -20,7 +20,7 @@ enum class Opening {
 
 // A dialogue's window on the screen.
 struct Window {
-  int top, bottom, left, right;
+  Box box;
   FrameStyle style;
   Opening opening = Opening::Explode;
   Shadow shadow = Shadow::Cast;

@@ -67,12 +67,14 @@ void CenterText(int row, const std::string& text, std::source_location where) {
   WriteText(text);
 }
 
-void ClearBlock(int top, int bottom, int left, int right) {
+void ClearBlock(const Box& box) {
+  const auto [top, bottom, left, right] = box;
   std::string spaces(right - left + 1, ' ');
   for (int row = top; row <= bottom; ++row) PrintAt(row, left, spaces);
 }
 
-void DrawBox(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
+void DrawBox(const Box& box, FrameStyle style, Shadow shadow) {
+  const auto [top, bottom, left, right] = box;
   Frame f = StyleChars(style);
   int inside = right - left - 1;
   PrintAt(top, left, Line(f[0], f[1], f[2], inside));
@@ -95,12 +97,13 @@ void UseCellColors(int row, int col) {
   SetColor(attr & 0x0F, (attr >> 4) & 0x0F);
 }
 
-std::vector<BoxFrame> ExplodeFrames(int top, int bottom, int left, int right) {
+std::vector<Box> ExplodeFrames(const Box& box) {
+  const auto [top, bottom, left, right] = box;
   int cx = RoundHalfEven(left + right, 2);
   int cy = RoundHalfEven(top + bottom, 2);
   int w = cx - left;
   int h = cy - top;
-  std::vector<BoxFrame> frames;
+  std::vector<Box> frames;
   if (w >= h) {
     int s = std::max(1, RoundHalfEven(w, std::max(h, 1)));
     int g = 1;
@@ -133,22 +136,21 @@ bool WindowsAnimate() {
   return setting == nullptr || std::string_view(setting) != "0";
 }
 
-void ExplodeWindow(int top, int bottom, int left, int right, FrameStyle style, Shadow shadow) {
+void ExplodeWindow(const Box& box, FrameStyle style, Shadow shadow) {
   if (WindowsAnimate()) {
-    const std::vector<BoxFrame> frames = ExplodeFrames(top, bottom, left, right);
+    const std::vector<Box> frames = ExplodeFrames(box);
     const double count = static_cast<double>(frames.size());
     const double total = std::min(kAnimationSeconds, kFrameSeconds * count);
     // Each frame is shown, then waits for its moment on one clock, so the
     // time spent drawing and sending the frames is part of the whole.
     const double start = MonotonicTime();
     for (std::size_t j = 0; j < frames.size(); ++j) {
-      const BoxFrame& fr = frames[j];
-      DrawBox(fr.top, fr.bottom, fr.left, fr.right, style, shadow);
+      DrawBox(frames[j], style, shadow);
       const double due = start + total * static_cast<double>(j + 1) / count;
       Pause(std::max(0.0, due - MonotonicTime()));
     }
   }
-  DrawBox(top, bottom, left, right, style, shadow);
+  DrawBox(box, style, shadow);
 }
 
 }  // namespace velm

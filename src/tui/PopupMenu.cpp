@@ -12,7 +12,7 @@ int PopupMenu(const std::vector<std::string>& items, const MenuOptions& options)
   const int top = options.top;
   const int left = options.left;
   UseColors(options.colors.items);
-  DrawBox(top, top + n + 1, left, left + w + 1, options.style, Shadow::Cast);
+  DrawBox({top, top + n + 1, left, left + w + 1}, options.style, Shadow::Cast);
   if (!options.title.empty()) {
     PrintAt(top, left + 1, "<" + options.title + ">");
     NewLine();

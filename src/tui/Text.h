@@ -31,11 +31,6 @@ int RoundHalfEven(int num, int den);
 // Left-justifies text in a field of the width: cut or filled with spaces.
 std::string PadRight(std::string_view text, std::size_t width);
 
-// The codes after the text of a field editor's result that name the key
-// that ended the editing (Esc, Tab and Enter keep their own codes).
-constexpr char kShiftTabCode = 15;
-constexpr char kF5Code = static_cast<char>(255);
-
 // The characters with codes from..to, in ascending order, minus those in `except`.
 std::string CharacterRange(int from, int to, std::string_view except = {});
 

@@ -19,7 +19,8 @@ inline CdRecord MakeRecord(const std::string& first, const std::string& last,
   Assign(r.LastName, last);
   Assign(r.Title, title);
   Assign(r.Category, category);
-  for (std::size_t k = 0; k < songs.size() && k < 20; ++k) Assign(r.Song[k], songs[k]);
+  for (std::size_t k = 0; k < songs.size() && k < std::size_t{kTrackCount}; ++k)
+    Assign(r.Song[k], songs[k]);
   return r;
 }
 

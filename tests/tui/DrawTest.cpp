@@ -23,7 +23,7 @@ TEST_F(Draw, SingleBoxWithSeeThroughShadow) {
   FillWithLetters();
   std::uint8_t under = Screen().Char(12, 61);
   SetColor(15, 5);
-  DrawBox(11, 13, 20, 60, FrameStyle::Single, Shadow::Cast);
+  DrawBox({11, 13, 20, 60}, FrameStyle::Single, Shadow::Cast);
   EXPECT_EQ(RowText(11, 20, 41), Cp({218}) + std::string(39, static_cast<char>(196)) + Cp({191}));
   EXPECT_EQ(RowText(12, 20, 41), Cp({179}) + std::string(39, ' ') + Cp({179}));
   EXPECT_EQ(RowText(13, 20, 41), Cp({192}) + std::string(39, static_cast<char>(196)) + Cp({217}));
@@ -42,7 +42,7 @@ TEST_F(Draw, SingleBoxWithSeeThroughShadow) {
 
 TEST_F(Draw, ShadowAtColumn79StopsAtTheEdge) {
   FillWithLetters();
-  DrawBox(5, 8, 60, 79, FrameStyle::Double, Shadow::Cast);
+  DrawBox({5, 8, 60, 79}, FrameStyle::Double, Shadow::Cast);
   for (int row = 6; row <= 9; ++row) EXPECT_EQ(Screen().Attr(row, 80), 0x08) << row;
   EXPECT_EQ(Screen().Attr(9, 61), 0x1E);
   EXPECT_EQ(Screen().Attr(9, 62), 0x08);
@@ -50,15 +50,15 @@ TEST_F(Draw, ShadowAtColumn79StopsAtTheEdge) {
 
 TEST_F(Draw, StylesAndBlankRectangle) {
   SetColor(7, 1);
-  DrawBox(2, 4, 2, 5, static_cast<FrameStyle>(6), Shadow::None);
+  DrawBox({2, 4, 2, 5}, static_cast<FrameStyle>(6), Shadow::None);
   EXPECT_EQ(RowText(2, 2, 4), "    ");
   EXPECT_EQ(Screen().Attr(3, 3), 0x17);
-  DrawBox(2, 4, 10, 13, FrameStyle::SingleGrid, Shadow::None);
+  DrawBox({2, 4, 10, 13}, FrameStyle::SingleGrid, Shadow::None);
   EXPECT_EQ(RowText(3, 10, 4), Cp({195, 197, 197, 180}));
-  DrawBox(2, 4, 20, 23, FrameStyle::Solid, Shadow::None);
+  DrawBox({2, 4, 20, 23}, FrameStyle::Solid, Shadow::None);
   EXPECT_EQ(RowText(2, 20, 4), Cp({219, 223, 223, 219}));
   EXPECT_EQ(RowText(4, 20, 4), Cp({219, 220, 220, 219}));
-  DrawBox(2, 4, 30, 33, FrameStyle::DoubleGrid, Shadow::None);
+  DrawBox({2, 4, 30, 33}, FrameStyle::DoubleGrid, Shadow::None);
   EXPECT_EQ(RowText(4, 30, 4), Cp({200, 202, 202, 188}));
 }
 
@@ -78,22 +78,22 @@ TEST_F(Draw, BlinkingForegroundAndHighBackground) {
 TEST(ExplodeFrames, CountsAndLastFrames) {
   struct Case {
     int top, bottom, left, right, frames;
-    BoxFrame last;
+    Box last;
   } cases[] = {{11, 13, 3, 77, 37, {11, 13, 3, 77}},
                {10, 15, 20, 60, 20, {10, 14, 20, 60}},
                {5, 21, 32, 48, 8, {5, 21, 32, 48}},
                {1, 25, 1, 80, 39, {1, 25, 1, 79}}};
   for (const auto& c : cases) {
-    auto frames = ExplodeFrames(c.top, c.bottom, c.left, c.right);
+    auto frames = ExplodeFrames({c.top, c.bottom, c.left, c.right});
     ASSERT_EQ(static_cast<int>(frames.size()), c.frames);
-    const BoxFrame& f = frames.back();
+    const Box& f = frames.back();
     EXPECT_EQ(f.top, c.last.top);
     EXPECT_EQ(f.bottom, c.last.bottom);
     EXPECT_EQ(f.left, c.last.left);
     EXPECT_EQ(f.right, c.last.right);
   }
   // Rows grow in the very first frame when the step is 1.
-  auto first = ExplodeFrames(5, 21, 32, 48).front();
+  auto first = ExplodeFrames({5, 21, 32, 48}).front();
   EXPECT_EQ(first.top, 11);
   EXPECT_EQ(first.bottom, 15);
   EXPECT_EQ(first.left, 39);
@@ -101,7 +101,7 @@ TEST(ExplodeFrames, CountsAndLastFrames) {
 }
 
 TEST(ExplodeFrames, TallWindowStaysInside) {
-  for (const auto& f : ExplodeFrames(2, 24, 38, 44)) {
+  for (const auto& f : ExplodeFrames({2, 24, 38, 44})) {
     EXPECT_GE(f.top, 2);
     EXPECT_LE(f.bottom, 24);
     EXPECT_GE(f.left, 38);
@@ -111,7 +111,7 @@ TEST(ExplodeFrames, TallWindowStaysInside) {
 
 TEST_F(Draw, ExplodeWindowShowsEveryFrameThenTheBox) {
   int before = console.shows;
-  ExplodeWindow(11, 13, 3, 77, FrameStyle::Double, Shadow::Cast);
+  ExplodeWindow({11, 13, 3, 77}, FrameStyle::Double, Shadow::Cast);
   EXPECT_GE(console.shows - before, 37);
   EXPECT_EQ(Screen().Char(11, 3), 201);
   EXPECT_EQ(Screen().Char(13, 77), 188);
@@ -136,7 +136,7 @@ TEST_F(Draw, TheGrowthIsShownInOrderWithinItsTime) {
     };
     ClearScreen();
     const double start = MonotonicTime();
-    ExplodeWindow(c.top, c.bottom, c.left, c.right, FrameStyle::Double, Shadow::None);
+    ExplodeWindow({c.top, c.bottom, c.left, c.right}, FrameStyle::Double, Shadow::None);
     const double took = MonotonicTime() - start;
     // Every frame is shown, each wider than the one before, within 30 ms
     // and, for a small window, a millisecond a frame.
@@ -152,13 +152,13 @@ TEST_F(Draw, WithoutAnimationTheWindowAppearsAtOnce) {
   test::ScopedEnv still{"VELM_ANIMATE", "0"};
   const int before = console.shows;
   const double start = MonotonicTime();
-  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  ExplodeWindow({1, 25, 1, 80}, FrameStyle::Double, Shadow::None);
   EXPECT_EQ(console.shows, before);  // nothing shown until the next wait
   EXPECT_EQ(MonotonicTime(), start);
   EXPECT_EQ(Screen().Char(1, 1), 201);
   EXPECT_EQ(Screen().Char(25, 80), 188);
   test::ScopedEnv animate{"VELM_ANIMATE", "1"};
-  ExplodeWindow(1, 25, 1, 80, FrameStyle::Double, Shadow::None);
+  ExplodeWindow({1, 25, 1, 80}, FrameStyle::Double, Shadow::None);
   EXPECT_EQ(console.shows - before, 39);
 }
 
@@ -167,7 +167,7 @@ TEST_F(Draw, ScreenStoreOperations) {
   Locate(12, 1);
   ScreenImage before = ReadScreenImage();
   ScreenStore(1, 0);
-  DrawBox(3, 20, 3, 70, FrameStyle::Double, Shadow::Cast);
+  DrawBox({3, 20, 3, 70}, FrameStyle::Double, Shadow::Cast);
   Locate(2, 2);
   ScreenStore(1, 1);
   EXPECT_EQ(ReadScreenImage(), before);

@@ -117,7 +117,7 @@ TEST_F(EditFieldTest, RedrawnAfterThreeIdleMinutes) {
   // The field was shown once at the start and once more after the idle time.
   int shows = console.shows;
   EXPECT_GE(shows, 2);
-  ClearBlock(5, 5, 5, 14);
+  ClearBlock({5, 5, 5, 14});
   console.Type("Wait:179 Enter");
   EditField("AB", 5, 5, 10, kPrintable);
   EXPECT_EQ(console.shows - shows, 1);
