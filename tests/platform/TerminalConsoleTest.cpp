@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -179,8 +181,18 @@ TEST_F(SignalTest, SleepEndsTheProgramOnAPendingSignal) {
 
 TEST_F(SignalTest, ASignalWakesASleep) {
   TerminalConsole console;
-  std::thread sender([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The signal comes once this thread sleeps inside the console's wait (or
+  // after ten seconds: the sleep is then woken all the same).
+  const pid_t sleeper = static_cast<pid_t>(syscall(SYS_gettid));
+  std::thread sender([sleeper] {
+    const std::string calls = "/proc/self/task/" + std::to_string(sleeper) + "/syscall";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      std::ifstream in(calls);
+      long call = -1;
+      if ((in >> call && call == SYS_ppoll) || std::chrono::steady_clock::now() > until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     kill(getpid(), SIGHUP);
   });
   std::optional<int> status;

@@ -178,6 +178,16 @@ class TerminalTmuxTest : public ::testing::Test {
     }
   }
 
+  // The driver's command line for a start that waits until Go(): so that
+  // a recording begun in between sees all it writes.
+  static std::vector<std::string> AfterGo() {
+    return {"/bin/sh", "-c",
+            "n=0; while [ ! -e go ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n + 1)); done; "
+            "exec \"$0\" --gtest_filter=TerminalDemo.Driver",
+            SelfPath()};
+  }
+  void Go() { std::ofstream(dir_ + "/go").put('\n'); }
+
   bool Logged(const std::string& line) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
@@ -281,6 +291,8 @@ TEST_F(TerminalTmuxTest, TheUsersEscDelayIsKept) {
   // arrive together: Alt+1.
   Start(25, 80, {{"ESCDELAY", "5000"}});
   session_->SendKeys({"Escape"});
+  // A deliberate gap, far longer than the usual Esc delay and far shorter
+  // than the user's: the two keys must not reach the program together.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   session_->SendKeys({"1"});
   EXPECT_EQ(Keys(1), std::vector<std::string>{"00 3b"});
@@ -321,21 +333,19 @@ TEST_F(TerminalTmuxTest, NoMetaModeAndAltOneAsEscThenOne) {
   VELM_REQUIRE_TMUX();
   // XTerm's description has the 8-bit meta mode (smm); it is never asked
   // for, while bracketed paste and SGR mouse reports are. The program starts
-  // a moment after the recording does.
+  // once the recording has begun.
   waitForScreen_ = false;
-  Start(25, 80, {},
-        {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver", SelfPath()},
-        "xterm");
+  Start(25, 80, {}, AfterGo(), "xterm");
   std::string recording = dir_ + "/output";
   session_->RecordOutput(recording);
+  Go();
   ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
   // Alt+1 as a terminal without meta mode sends it: Esc, then 1.
   session_->SendText(
       "\x1b"
       "1");
   EXPECT_EQ(Keys(1), std::vector<std::string>{"00 3b"});
-  session_->StopRecording();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(session_->StopRecording());
   std::ifstream in(recording, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.find("\x1b[?1034h"), std::string::npos) << "8-bit meta mode asked";
@@ -353,15 +363,14 @@ TEST_F(TerminalTmuxTest, LinuxConsoleFunctionKeysUnderAnyTerm) {
 TEST_F(TerminalTmuxTest, WithoutTheMouseNoReportsAreAsked) {
   VELM_REQUIRE_TMUX();
   waitForScreen_ = false;
-  Start(25, 80, {{"VELM_MOUSE", "0"}},
-        {"/bin/sh", "-c", "sleep 1; exec \"$0\" --gtest_filter=TerminalDemo.Driver", SelfPath()});
+  Start(25, 80, {{"VELM_MOUSE", "0"}}, AfterGo());
   std::string recording = dir_ + "/output";
   session_->RecordOutput(recording);
+  Go();
   ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
   session_->SendKeys({"q"});
   ASSERT_TRUE(session_->WaitForExit().has_value());
-  session_->StopRecording();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(session_->StopRecording());
   std::ifstream in(recording, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(bytes.find("\x1b[?2004h"), std::string::npos);
@@ -398,9 +407,12 @@ TEST_F(TerminalTmuxTest, ResizeToTooSmallAndBack) {
   ASSERT_TRUE(session_->WaitForText("Velmora needs a terminal of at least 80 x 24"))
       << session_->Capture();
   EXPECT_EQ(session_->Capture().find("Bottom row"), std::string::npos);
-  // Keys typed while the notice stands act on nothing: they are thrown away.
-  session_->SendKeys({"x", "Down", "Enter"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Keys typed while the notice stands act on nothing: they are thrown away,
+  // with a beep.
+  ASSERT_FALSE(session_->Rang());
+  session_->SendKeysTogether({"x", "Down", "Enter"});
+  ASSERT_TRUE(session_->WaitForBell()) << session_->Capture();
+  ASSERT_TRUE(session_->WaitForInputTaken()) << session_->Capture();
   session_->Resize(25, 80);
   ASSERT_TRUE(session_->WaitForText("Bottom row")) << session_->Capture();
   std::vector<std::string> lines = session_->Lines();
@@ -515,15 +527,8 @@ TEST_F(TerminalTmuxTest, ASmallChangeSendsFewBytes) {
   ASSERT_TRUE(session_->WaitForText("Keys: 1"));
   session_->SendKeys({"Up"});
   ASSERT_TRUE(session_->WaitForText("Keys: 2"));
-  session_->StopRecording();
-  std::uintmax_t bytes = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  // The copy is written by a helper process: wait for it to catch up.
-  while ((bytes = std::filesystem::exists(recording) ? std::filesystem::file_size(recording) : 0) ==
-             0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ASSERT_TRUE(session_->StopRecording());
+  const std::uintmax_t bytes = std::filesystem::file_size(recording);
   // Two keys, each changing about twenty cells of two rows: a repaint of the
   // whole screen would be several thousand bytes.
   EXPECT_GT(bytes, 0u);

@@ -1,10 +1,8 @@
 // Add a disc by typing in a real terminal, then find it with List.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "support/TempDir.h"
 #include "support/Tmux.h"
@@ -13,16 +11,6 @@ namespace velm {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The cursor at a pane position (from 0), within a bounded wait.
-bool WaitForCursor(const test::TmuxSession& t, int row, int col) {
-  for (int i = 0; i < 200; ++i) {
-    auto c = t.CursorState();
-    if (c.row == row && c.col == col) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
 
 TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   VELM_REQUIRE_TMUX();
@@ -38,11 +26,11 @@ TEST(RecordsTmuxTest, AddByTypingThenListShowsIt) {
   t.SendText("Ann");
   ASSERT_TRUE(t.WaitForText("Ann")) << t.Capture();
   t.SendKeys({"Tab"});
-  ASSERT_TRUE(WaitForCursor(t, 4, 41)) << t.Capture();
+  ASSERT_TRUE(t.WaitForCursor(4, 41)) << t.Capture();
   t.SendText("Lee");
   ASSERT_TRUE(t.WaitForText("Lee")) << t.Capture();
   t.SendKeys({"Tab"});
-  ASSERT_TRUE(WaitForCursor(t, 6, 12)) << t.Capture();
+  ASSERT_TRUE(t.WaitForCursor(6, 12)) << t.Capture();
   t.SendText("Blue Train");
   ASSERT_TRUE(t.WaitForText("Blue Train")) << t.Capture();
   t.SendKeys({"Escape"});

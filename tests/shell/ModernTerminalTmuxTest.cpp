@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/Session.h"
@@ -28,15 +26,6 @@ constexpr double kTimeout = 10;
 const std::string kAddPage = "ADD A COMPACT DISC TO DATA BASE";
 const std::string kDeletePage = "DELETE A COMPACT DISC FROM DATA BASE";
 const std::string kForm = "V E L M  -  Record Entry Screen";
-
-bool WaitForCursor(const TmuxSession& t, int row, int col) {
-  for (int i = 0; i < 200; ++i) {
-    auto c = t.CursorState();
-    if (c.row == row && c.col == col) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
 
 bool HasSgr(const std::string& line, const std::string& text, int code) {
   std::size_t end = line.find(text);
@@ -101,7 +90,7 @@ TEST_F(ModernTerminalTest, BjorkTypedAndGudmundsdottirPasted) {
   t_->SendText("Bj\u00f6rk");
   ASSERT_TRUE(t_->WaitForText("Bj\u00f6rk")) << t_->Capture();
   t_->SendKeys({"Tab"});
-  ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
+  ASSERT_TRUE(t_->WaitForCursor(4, 41)) << t_->Capture();
   // The eth has no code page 437 form: it alone is left out.
   Paste(*t_, "Gu\u00f0mundsd\u00f3ttir");
   ASSERT_TRUE(t_->WaitForText("Gumundsd\u00f3ttir")) << t_->Capture();
@@ -153,7 +142,7 @@ TEST_F(ModernTerminalTest, KeypadDigitsInAField) {
   t_->SendText("\x1bOq\x1bOr\x1bOs\x1bOw\x1bOy\x1bOn\x1bOk");
   ASSERT_TRUE(t_->WaitForText("12379.+")) << t_->Capture();
   t_->SendText("\x1bOM");
-  ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
+  ASSERT_TRUE(t_->WaitForCursor(4, 41)) << t_->Capture();
   EXPECT_EQ(Field(SaveAndRead(), 0, 36), "12379.+");
 }
 
@@ -199,7 +188,7 @@ TEST_F(ModernTerminalTest, ClicksAndTheWheelInTheMenuAndThePickList) {
   ASSERT_TRUE(t_->WaitForText(kAddPage)) << t_->Capture();
   // A click on the help panel does nothing; one on List (row 12) opens it.
   t_->SendText("\x1b[<0;40;12M\x1b[<0;40;12m");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(t_->WaitForInputTaken()) << t_->Capture();
   EXPECT_NE(t_->Capture().find(kAddPage), std::string::npos) << t_->Capture();
   t_->SendText("\x1b[<0;6;12M\x1b[<0;6;12m");
   ASSERT_TRUE(t_->WaitForText("Pick List   Displaying 1 - 3")) << t_->Capture();
@@ -260,8 +249,7 @@ TEST_F(ModernTerminalTest, ACLocaleDrawsLinesAndAscii) {
   // The letters of the upper half as their ASCII stand-ins.
   ASSERT_TRUE(t_->WaitForText("Bjork Gu")) << t_->Capture();
   EXPECT_NE(t_->Capture().find("Joga"), std::string::npos) << t_->Capture();
-  t_->StopRecording();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(t_->StopRecording());
   std::string bytes = test::ReadHostFile(recording);
   // The lines in the terminal's alternate character set (shift out).
   EXPECT_NE(bytes.find('\x0e'), std::string::npos);

@@ -5,13 +5,11 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -385,9 +383,12 @@ TEST_F(ProgramTmuxTest, ResizeBelowTheSmallestAndBackKeepsWorking) {
   ASSERT_TRUE(session_->WaitForText(notice, kTimeout)) << session_->Capture();
   EXPECT_EQ(session_->Capture().find("<Menu>"), std::string::npos);
   // Keys typed meanwhile act on nothing unseen: Down, Enter and F2 would
-  // have opened Delete's pick list and a shell.
-  session_->SendKeys({"Down", "Enter", "F2"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // have opened Delete's pick list and a shell. They are thrown away with
+  // a beep.
+  ASSERT_FALSE(session_->Rang());
+  session_->SendKeysTogether({"Down", "Enter", "F2"});
+  ASSERT_TRUE(session_->WaitForBell()) << session_->Capture();
+  ASSERT_TRUE(session_->WaitForInputTaken()) << session_->Capture();
   session_->Resize(25, 80);
   ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
   session_->SendKeys({"Down"});

@@ -107,6 +107,8 @@ class KillTest : public ::testing::Test {
     return d(rng_);
   }
 
+  // The random delay before a kill: deliberate timing, so that the kill
+  // lands anywhere in the command's run. Nothing is waited for.
   static void SleepFor(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }

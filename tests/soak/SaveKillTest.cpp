@@ -95,6 +95,8 @@ class SaveKill : public ::testing::Test {
     std::printf("kill seed %u (VELM_KILL_SEED=%u repeats the delays)\n", seed_, seed_);
   }
   double Delay(double upTo) { return std::uniform_real_distribution<double>(0, upTo)(rng_); }
+  // The random delay before a kill: deliberate timing, so that the kill
+  // lands anywhere in the write. Nothing is waited for.
   static void SleepFor(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
   // One run to the end: the file it leaves and how long the write took.

@@ -6,9 +6,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -194,6 +197,12 @@ void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) Tmux({"send-keys", "-t", "velm", key});
 }
 
+void TmuxSession::SendKeysTogether(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "velm"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
 void TmuxSession::SendText(const std::string& text) {
   Tmux({"send-keys", "-t", "velm", "-l", text});
 }
@@ -248,6 +257,109 @@ TmuxSession::Cursor TmuxSession::CursorState() const {
   return c;
 }
 
+bool TmuxSession::WaitForCursor(int row, int col, double timeoutSeconds) const {
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    const Cursor c = CursorState();
+    if (c.row == row && c.col == col) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+bool TmuxSession::Rang() const {
+  return Tmux({"display-message", "-p", "-t", "velm", "#{window_bell_flag}"}).rfind("1", 0) == 0;
+}
+
+bool TmuxSession::WaitForBell(double timeoutSeconds) const {
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    if (Rang()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the name: state, ppid, pgrp, session,
+// tty_nr, tpgid. Empty when the process is gone.
+std::vector<std::string> StatFields(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return {};
+  std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream rest(line.substr(close + 1));
+  std::vector<std::string> fields;
+  std::string field;
+  while (fields.size() < 6 && rest >> field) fields.push_back(field);
+  return fields;
+}
+
+// The system calls a program waits for input in.
+constexpr long kInputWaits[] = {
+    SYS_ppoll,
+    SYS_pselect6,
+#ifdef SYS_poll
+    SYS_poll,
+#endif
+#ifdef SYS_select
+    SYS_select,
+#endif
+};
+
+// True while the process sleeps in one of them.
+bool WaitsForInput(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long call = -1;
+  if (!(in >> call)) return false;
+  return std::find(std::begin(kInputWaits), std::end(kInputWaits), call) != std::end(kInputWaits);
+}
+
+// True when every process of the group sleeps and one of them (the program
+// under its shell) sleeps in a wait for input.
+bool GroupWaitsForInput(long group) {
+  bool waiting = false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::atol(name.c_str());
+    std::vector<std::string> fields = StatFields(pid);
+    if (fields.size() < 3 || std::atol(fields[2].c_str()) != group) continue;
+    if (fields[0] == "Z" || fields[0] == "X") continue;
+    if (fields[0] != "S") return false;
+    if (WaitsForInput(pid)) waiting = true;
+  }
+  return waiting;
+}
+
+}  // namespace
+
+bool TmuxSession::WaitForInputTaken(double timeoutSeconds) const {
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    // Each look asks the tmux server first, so what it was sent before has
+    // been written to the pane by then.
+    std::stringstream pane(
+        Tmux({"display-message", "-p", "-t", "velm", "#{pane_tty} #{pane_pid}"}));
+    std::string tty;
+    long shell = 0;
+    pane >> tty >> shell;
+    std::vector<std::string> fields = StatFields(shell);
+    const long foreground = fields.size() == 6 ? std::atol(fields[5].c_str()) : 0;
+    int unread = -1;
+    if (int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK); fd >= 0) {
+      if (::ioctl(fd, FIONREAD, &unread) != 0) unread = -1;
+      ::close(fd);
+    }
+    if (unread == 0 && foreground > 0 && GroupWaitsForInput(foreground)) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 std::optional<int> TmuxSession::WaitForExit(double timeoutSeconds) const {
   if (!started_) return std::nullopt;
   auto deadline = Deadline(timeoutSeconds);
@@ -265,11 +377,22 @@ void TmuxSession::Resize(int rows, int cols) {
 }
 
 void TmuxSession::RecordOutput(const std::string& path) {
-  Tmux({"pipe-pane", "-O", "-t", "velm", "cat > " + ShellQuote(path)});
+  // The mark says that the copy has ended, everything it got written.
+  const std::string ended = dir_ + "/recording-ended";
+  std::filesystem::remove(ended);
+  Tmux({"pipe-pane", "-O", "-t", "velm",
+        "cat > " + ShellQuote(path) + "; : > " + ShellQuote(ended)});
 }
 
-void TmuxSession::StopRecording() {
+bool TmuxSession::StopRecording(double timeoutSeconds) {
   Tmux({"pipe-pane", "-t", "velm"});
+  const std::string ended = dir_ + "/recording-ended";
+  auto deadline = Deadline(timeoutSeconds);
+  for (;;) {
+    if (std::filesystem::exists(ended)) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
 }
 
 std::string CopyProgramInto(const TempDir& dir) {

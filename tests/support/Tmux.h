@@ -49,6 +49,8 @@ class TmuxSession {
 
   // Keys by tmux name, each sent as its own key.
   void SendKeys(const std::vector<std::string>& keys);
+  // Keys by tmux name in one tmux command: the command reads them in one go.
+  void SendKeysTogether(const std::vector<std::string>& keys);
   // Text sent as it is (UTF-8).
   void SendText(const std::string& text);
 
@@ -69,6 +71,19 @@ class TmuxSession {
     bool alternateScreen = false;
   };
   Cursor CursorState() const;
+  // Polls until the cursor stands at the row and column (from 0).
+  bool WaitForCursor(int row, int col, double timeoutSeconds = 10) const;
+
+  // True once the command has rung the terminal's bell (tmux marks the
+  // window of a session no client is attached to); the mark stays.
+  bool Rang() const;
+  // Polls until the command has rung the bell.
+  bool WaitForBell(double timeoutSeconds = 10) const;
+
+  // Polls until the pane's terminal holds no unread input and the program
+  // in its foreground sleeps in a wait for input: everything sent to it has
+  // been read and dealt with. For keys that leave no trace on the screen.
+  bool WaitForInputTaken(double timeoutSeconds = 10) const;
 
   // The exit status once the command has ended; waits at most the timeout.
   std::optional<int> WaitForExit(double timeoutSeconds = 10) const;
@@ -78,7 +93,9 @@ class TmuxSession {
   // Copies everything the command writes to the terminal from now on into a
   // file (tmux pipe-pane), until StopRecording.
   void RecordOutput(const std::string& path);
-  void StopRecording();
+  // Ends the copy and waits until the copying process has written the rest
+  // and ended: true when the file is complete within the time.
+  bool StopRecording(double timeoutSeconds = 10);
 
   // Runs a tmux command on this session's server; returns its standard output.
   std::string Tmux(std::vector<std::string> args) const;
