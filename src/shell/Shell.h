@@ -27,8 +27,8 @@ int RunProgram(const ProgramSetup& setup);
 // The program's version, four characters, as the build gives it (VELM_VERSION).
 extern const char kVersion[];
 
-// The shell's one global: the highlighted main-menu item, 0 before the first
-// menu.
+// The highlighted main-menu item, kept from one menu to the next; 0 before
+// the first.
 extern std::int16_t MenuPos;
 
 // What the main menu gives: the number of the item chosen, Escape for Esc.
