@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/dos/Descriptors.h"
 #include "platform/dos/DosInternal.h"
 
 namespace velm {
@@ -72,14 +73,10 @@ std::vector<std::string> SplitHost(const std::string& absolute) {
   return parts;
 }
 
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
 // The entry of a directory whose name equals the given one without regard to
 // case; of several, the first in byte order, so the choice never changes.
 bool FindFolded(const std::string& directory, const std::string& name, std::string& found) {
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+  UniqueDir dir(::opendir(directory.c_str()));
   if (!dir) return false;
   bool any = false;
   while (dirent* entry = ::readdir(dir.get())) {

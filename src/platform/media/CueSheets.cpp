@@ -1,10 +1,13 @@
 #include "platform/media/CueSheets.h"
 
+#include <fcntl.h>
 #include <libcue.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+
+#include "platform/dos/Descriptors.h"
 
 namespace velm {
 namespace {
@@ -25,15 +28,12 @@ class QuietStandardError {
   QuietStandardError() {
     std::fflush(stderr);
     scratch_ = std::tmpfile();
-    saved_ = ::dup(STDERR_FILENO);
-    if (scratch_ != nullptr && saved_ >= 0) ::dup2(::fileno(scratch_), STDERR_FILENO);
+    saved_ = UniqueFd(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+    if (scratch_ != nullptr && saved_.valid()) ::dup2(::fileno(scratch_), STDERR_FILENO);
   }
   ~QuietStandardError() {
     std::fflush(stderr);
-    if (saved_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      ::close(saved_);
-    }
+    if (saved_.valid()) ::dup2(saved_.get(), STDERR_FILENO);
     if (scratch_ != nullptr) std::fclose(scratch_);
   }
   QuietStandardError(const QuietStandardError&) = delete;
@@ -41,7 +41,7 @@ class QuietStandardError {
 
  private:
   std::FILE* scratch_ = nullptr;
-  int saved_ = -1;
+  UniqueFd saved_;  // standard error as it was
 };
 
 }  // namespace

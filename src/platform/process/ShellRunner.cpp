@@ -50,10 +50,10 @@ struct ShellStart {
 };
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) == 0;
-  return close(fd) == 0 && ok;
+  UniqueFd fd = OpenFd(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (!fd.valid()) return false;
+  bool ok = WriteAll(fd.get(), text) == 0;
+  return fd.Close() == 0 && ok;
 }
 
 // A start-up file of our own for bash, dash, sh and zsh, in a private
