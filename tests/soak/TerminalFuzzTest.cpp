@@ -160,6 +160,8 @@ TEST(TerminalFuzz, RandomInputNeverCrashesOrHangs) {
     bool ended = false;
     for (int k = 0; k < 400 && !ended; ++k) {
       run.program->Send(RandomInput(rng));
+      // A random pause of up to 20 ms, the output read meanwhile: deliberate
+      // timing, so that the input comes in bursts of every spacing.
       run.program->Pump(static_cast<double>(rng() % 20) / 1000.0);
       if (auto end = run.program->WaitForExit(0)) {
         // Only a key may have ended it: Quit or Y to the quit question (0),
