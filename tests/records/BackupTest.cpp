@@ -77,6 +77,24 @@ TEST_F(BackupTest, NoChangeNoQuestion) {
   EXPECT_EQ(Appearances(kQuestion), 0);
 }
 
+TEST_F(BackupTest, TheNoteIsLightGreyOnBlackOnBothDisplays) {
+  for (const char* commandLine : {"", "/M"}) {
+    SCOPED_TRACE(commandLine);
+    Session t;
+    t.WriteRecords("VELM.DAT", records);
+    t.WriteFile("VELM.CFG", std::string("\x01\x01", 2));
+    t.console.clockStep = 0.06;
+    // The note's frame and text as they stand while the copy is written.
+    std::vector<std::uint8_t> attrs;
+    t.console.onShow = [&attrs](const ScreenMemory& screen) {
+      if (attrs.empty() && Has(screen, "Backing up data file"))
+        attrs = {screen.Attr(11, 12), screen.Attr(12, 40), screen.Attr(13, 68)};
+    };
+    EXPECT_EQ(t.Run(kSort + kQuitAfterSort + "Y", commandLine), 0);
+    EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x07, 0x07, 0x07}));
+  }
+}
+
 TEST_F(BackupTest, SortThenSwitchAsksOnceAndNDoesNotAskAgain) {
   Watch(kQuestion);
   // File: rock, the question, N; then Quit (the menu stays on File).

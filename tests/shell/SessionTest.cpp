@@ -37,6 +37,14 @@ TEST(Start, WelcomeScreenTitleAndColours) {
   EXPECT_EQ(s.Attr(23, 29), 0x4E);
 }
 
+TEST(Start, AMonochromeWelcomeScreenHasItsBarAndKeyLineInGrey) {
+  Session s;
+  EXPECT_EQ(s.Run("", "/M"), kStillWaiting);
+  EXPECT_EQ(s.Row(23, 29, 25), "Press any key to continue");
+  EXPECT_EQ(s.Attr(3, 2), 0x70);    // black on light grey
+  EXPECT_EQ(s.Attr(23, 29), 0x07);  // light grey on black
+}
+
 TEST(Start, SixtySecondsWithoutAKeyReachTheMainScreen) {
   Session s;
   EXPECT_EQ(s.Run("Wait:59"), kStillWaiting);
