@@ -44,6 +44,24 @@ std::string Hex(const std::string& key) {
   return out;
 }
 
+// An event that is no key, as the driver logs it: "paste TEXT" (its code
+// page 437 bytes in hex), "mouse", "untypable", "resize".
+std::string EventName(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::kPaste:
+      return "paste " + Hex(e.paste.text);
+    case InputKind::kMouse:
+      return "mouse";
+    case InputKind::kUntypable:
+      return "untypable";
+    case InputKind::kResize:
+      return "resize";
+    case InputKind::kKey:
+      break;
+  }
+  return "key";
+}
+
 std::string GlyphRow() {
   std::string row;
   for (int b = 1; b < 32; ++b) row += static_cast<char>(b);
@@ -84,8 +102,13 @@ TEST(TerminalDemo, Driver) {
     for (;;) {
       console.Show(s);
       console.WaitForKey(-1);
-      std::string key = console.PollKey();
-      if (key.empty()) continue;
+      std::optional<InputEvent> event = console.PollEvent();
+      if (!event) continue;
+      if (!event->IsKey()) {
+        log << "event " << EventName(*event) << std::endl;
+        continue;
+      }
+      std::string key = event->key;
       ++count;
       log << "key " << Hex(key) << std::endl;
       Put(s, 6, 1, "Last key: " + std::string(20, ' '), 0x07);

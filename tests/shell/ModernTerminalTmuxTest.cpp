@@ -102,13 +102,14 @@ TEST_F(ModernTerminalTest, BjorkTypedAndGudmundsdottirPasted) {
   ASSERT_TRUE(t_->WaitForText("Bj\u00f6rk")) << t_->Capture();
   t_->SendKeys({"Tab"});
   ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
-  // The eth has no code page 437 form: it alone is left out.
-  Paste(*t_, "Gu\u00f0mundsd\u00f3ttir");
-  ASSERT_TRUE(t_->WaitForText("Gumundsd\u00f3ttir")) << t_->Capture();
+  // The eth, which code page 437 lacks, goes in as its plain-Latin d; the
+  // note has no form at all: it alone is left out.
+  Paste(*t_, "Gu\u00f0mund\U0001F3B5sd\u00f3ttir");
+  ASSERT_TRUE(t_->WaitForText("Gudmundsd\u00f3ttir")) << t_->Capture();
   std::string record = SaveAndRead();
   ASSERT_EQ(record.size(), 669u);
   EXPECT_EQ(Field(record, 0, 36), "Bj\x94rk");
-  EXPECT_EQ(Field(record, 36, 36), "Gumundsd\xA2ttir");
+  EXPECT_EQ(Field(record, 36, 36), "Gudmundsd\xA2ttir");
 }
 
 TEST_F(ModernTerminalTest, AThreeLinePasteFillsNameAndTitle) {
