@@ -331,16 +331,18 @@ TEST(TerminalKeysTest, APasteThatStallsEndsAndTheKeysActAgain) {
     EXPECT_LT(decoder.PasteDeadline(), 0);
     EXPECT_EQ(Shown(decoder.Decode(Chars(f10), 25, 10.6).events), std::vector<std::string>{X('D')});
   }
-  // Text that kept coming keeps the paste open; what came before the stall
-  // is pasted, and a batch after the deadline is keys even when nobody
-  // looked in between.
+  // Text that kept coming keeps the paste open, and so does text that was
+  // waiting when the console looked late; a look that finds nothing after
+  // the deadline ends it, with what came before the stall pasted.
   {
     KeyDecoder decoder;
     decoder.Decode(Chars(U"\x1b[200~ab"), 25, 1.0);
     EXPECT_TRUE(decoder.Decode(Chars(U"c"), 25, 1.4).events.empty());
     EXPECT_TRUE(decoder.EndStalledPaste(1.8).events.empty());
-    EXPECT_EQ(Shown(decoder.Decode(Chars(U"d" + f10 + U"\x1b[201~"), 25, 2.0).events),
-              (std::vector<std::string>{Paste("abc"), "d", X('D')}));
+    EXPECT_TRUE(decoder.Decode(Chars(U"d"), 25, 3.0).events.empty());
+    EXPECT_EQ(Shown(decoder.EndStalledPaste(3.5).events), std::vector<std::string>{Paste("abcd")});
+    EXPECT_EQ(Shown(decoder.Decode(Chars(f10 + U"x\x1b[201~"), 25, 3.6).events),
+              (std::vector<std::string>{X('D'), "x"}));
   }
   // A paste that ends properly leaves nothing open.
   {

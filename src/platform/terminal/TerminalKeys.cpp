@@ -409,7 +409,9 @@ DecodedInput KeyDecoder::EndStalledPaste(double now) {
 }
 
 DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminalRows, double now) {
-  DecodedInput out = EndStalledPaste(now);
+  DecodedInput out;
+  // Input waiting when the console looks continues an open paste, however
+  // long the program was away: only a look that finds nothing ends one.
   if (pasting_ && !batch.empty()) pasteLastInput_ = now;
   auto push = [&out](std::string key) {
     if (!key.empty()) out.events.push_back(InputEvent::Key(std::move(key)));

@@ -67,8 +67,9 @@ class KeyDecoder {
   // While a paste is open: the time at which it ends unless more arrives
   // (kPasteStallSeconds after its last input). Negative when none is open.
   double PasteDeadline() const;
-  // Ends an open paste that has had no input since its deadline: the text
-  // it gathered is a paste event of its own, and what comes next is keys.
+  // After a look that found no input: ends an open paste whose deadline has
+  // passed. The text it gathered is a paste event of its own, and what comes
+  // next is keys.
   DecodedInput EndStalledPaste(double now);
 
  private:
