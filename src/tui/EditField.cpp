@@ -120,7 +120,8 @@ FieldResult EditFieldText(const std::string& initial, int row, int col, int widt
       Beep();
       continue;
     }
-    // The mouse does nothing in a field; the screen has been drawn anew.
+    // A mouse report does nothing in a field, nor does a resize (the console
+    // has drawn the screen again).
     if (!event.IsKey()) continue;
     const std::string& key = event.key;
     int n = static_cast<int>(text.size());

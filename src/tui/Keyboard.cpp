@@ -61,15 +61,15 @@ bool WaitUntil(double timeoutSeconds, Done done) {
   }
 }
 
-// What a key reader does with an event that is no key: a paste or an
-// untypable character is refused with a beep (`refuse`) or passed by
-// silently; a mouse report or a resize is always passed by.
+// The events a waiting key reader refuses with a beep: a paste and an
+// untypable character. A mouse report and a resize pass by in silence.
 bool RefusedWithABeep(const InputEvent& event) {
   return event.kind == InputKind::kPaste || event.kind == InputKind::kUntypable;
 }
 
-// Drops the events at the front of the buffer that are no key (and, unless
-// `mouse`, the mouse reports too). True when something is left in front.
+// Drops the events at the front of the buffer that are no key (a mouse
+// report too, unless `mouse`), with a beep for each refused one when
+// `refuse`. True when a key (or a mouse report) is left in front.
 bool KeyFirst(bool refuse, bool mouse = false) {
   while (!gBuffer.empty()) {
     const InputEvent& e = gBuffer.front();
