@@ -51,12 +51,6 @@ InputEvent EventFromName(const std::string& name) {
   return InputEvent::Key(it->second);
 }
 
-std::string KeyFromName(const std::string& name) {
-  InputEvent event = EventFromName(name);
-  if (!event.IsKey()) throw std::invalid_argument("not a key: " + name);
-  return event.key;
-}
-
 ScriptedConsole::ScriptedConsole() {
   lastShown.cells = BlankImage();
 }

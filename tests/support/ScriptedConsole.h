@@ -98,7 +98,5 @@ class ScriptedConsole final : public Console {
 // The event for a script word ("Down" -> the key "\0P"); throws for an
 // unknown word.
 InputEvent EventFromName(const std::string& name);
-// The key string for a script word that names a key; throws for any other.
-std::string KeyFromName(const std::string& name);
 
 }  // namespace velm

@@ -47,9 +47,11 @@ struct TerminalConsole::State {
 
   TerminalOutput output;
   TerminalInput input;
-  std::string echoHeld;  // text echoed while curses held the terminal
+  std::string echoHeld;    // text echoed while curses held the terminal
+  TerminalSize eventSize;  // the size the last resize event told of
 
   void Enter();
+  void NoteSize();
   void Leave();
   void Suspend();
   void Resized(bool cursesKnows);
@@ -85,9 +87,10 @@ void TerminalConsole::State::Enter() {
     set_term(screen);
     input.Start(MouseWanted());
     output.Start(!NoColorRequested(), !TerminalPaletteRequested(), utf8);
+    eventSize = {LINES, COLS};
   } else {
     // The size may have changed while the terminal was away.
-    FollowKernelSize();
+    if (FollowKernelSize()) NoteSize();
     if (stopHeld) {
       sigaction(SIGTSTP, &stopCurses, nullptr);
       stopHeld = false;
@@ -138,6 +141,14 @@ void TerminalConsole::State::Resized(bool cursesKnows) {
   // curses has resized itself when it reports the change as a key.
   if (!cursesKnows && !FollowKernelSize()) return;
   output.Repaint();
+  NoteSize();
+}
+
+// One resize event for each new size: curses reports a change it has made
+// itself (resizeterm) once more as a key.
+void TerminalConsole::State::NoteSize() {
+  if (LINES == eventSize.rows && COLS == eventSize.cols) return;
+  eventSize = {LINES, COLS};
   input.Add(InputEvent::Resize());
 }
 
