@@ -1,0 +1,452 @@
+#include "files/HtmlPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <string_view>
+
+#include "files/HtmlPageAssets.h"
+#include "files/Sha256.h"
+#include "files/TransferText.h"
+#include "platform/Cp437.h"
+#include "tui/Text.h"
+
+namespace velm {
+namespace {
+
+// What the page shows of a disc, as the export writes it.
+struct DiscText {
+  std::string field[4];             // first name, last name, title, category
+  std::vector<std::string> tracks;  // up to the last one that is not empty
+};
+
+DiscText TextOf(const CdRecord& rec) {
+  DiscText d;
+  d.field[0] = FieldToUtf8(Raw(rec.FirstName));
+  d.field[1] = FieldToUtf8(Raw(rec.LastName));
+  d.field[2] = FieldToUtf8(Raw(rec.Title));
+  d.field[3] = FieldToUtf8(Raw(rec.Category));
+  for (const auto& song : rec.Song) d.tracks.push_back(FieldToUtf8(Raw(song)));
+  while (!d.tracks.empty() && d.tracks.back().empty()) d.tracks.pop_back();
+  return d;
+}
+
+// The pick list's artist: first and last name with a space between.
+std::string Artist(const DiscText& d) {
+  if (d.field[0].empty() || d.field[1].empty()) return d.field[0] + d.field[1];
+  return d.field[0] + " " + d.field[1];
+}
+
+void AppendHtml(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string Html(std::string_view text) {
+  std::string out;
+  AppendHtml(out, text);
+  return out;
+}
+
+// A JSON string that is also safe inside a script element: no "<", ">" or
+// "&" appear as themselves, so no "</script" or "<!--" can be formed.
+void AppendJson(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || c == '<' || c == '>' || c == '&') {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::string Utf8Of(char32_t ch) {
+  std::string s;
+  AppendUtf8(s, ch);
+  return s;
+}
+
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Discs(std::size_t n) {
+  return Grouped(n) + (n == 1 ? " disc" : " discs");
+}
+
+// The sort key of the Sort command: the field without its trailing spaces,
+// upper-cased; an empty first or last name gives way to the other.
+std::string SortKey(const CdRecord& rec, int field) {
+  std::string_view first = Raw(rec.FirstName), last = Raw(rec.LastName);
+  std::string key;
+  switch (field) {
+    case 1:
+      key = TrimRight(first);
+      if (key.empty()) key = TrimRight(last);
+      break;
+    case 2:
+      key = TrimRight(last);
+      if (key.empty()) key = TrimRight(first);
+      break;
+    case 3:
+      key = TrimRight(Raw(rec.Title));
+      break;
+    default:
+      key = TrimRight(Raw(rec.Category));
+  }
+  return UpCase(key);
+}
+
+// Dense ranks of the records by the keys, compared as the Sort command
+// compares them: byte by byte, unsigned, a beginning before the longer key.
+std::vector<std::int32_t> Ranks(const std::vector<std::string>& primary,
+                                const std::vector<std::string>* secondary) {
+  std::vector<std::int32_t> order(primary.size());
+  std::iota(order.begin(), order.end(), 0);
+  auto less = [&](std::int32_t a, std::int32_t b) {
+    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+    if (int c = primary[i].compare(primary[j]); c != 0 || !secondary) return c < 0;
+    return (*secondary)[i] < (*secondary)[j];
+  };
+  std::sort(order.begin(), order.end(), less);
+  std::vector<std::int32_t> rank(primary.size());
+  std::int32_t r = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && less(order[k - 1], order[k])) ++r;
+    rank[static_cast<std::size_t>(order[k])] = r;
+  }
+  return rank;
+}
+
+// The plain letter (or two) an accented letter of the code page is written
+// with; 0 for the others.
+const char* BaseLetters(std::uint8_t b) {
+  switch (b) {
+    case 128:
+    case 135:
+      return "C";
+    case 129:
+    case 150:
+    case 151:
+    case 154:
+    case 163:
+      return "U";
+    case 130:
+    case 136:
+    case 137:
+    case 138:
+    case 144:
+      return "E";
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 142:
+    case 143:
+    case 160:
+      return "A";
+    case 139:
+    case 140:
+    case 141:
+    case 161:
+      return "I";
+    case 147:
+    case 148:
+    case 149:
+    case 153:
+    case 162:
+      return "O";
+    case 152:
+      return "Y";
+    case 164:
+    case 165:
+      return "N";
+    case 145:
+    case 146:
+      return "AE";
+    default:
+      return nullptr;
+  }
+}
+
+// The search's tables for the script: the upper-casing rule, the characters
+// each phrase character matches, the letter pairs a single letter matches
+// (æ for "AE"), and the characters typed for another of the code page.
+std::string SearchTables() {
+  std::map<std::string, std::string> upper, letters, pairs, aliases;
+  for (int b = 1; b < 255; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const std::string ch = Utf8Of(Cp437ToUnicode(byte));
+    const auto up = static_cast<std::uint8_t>(UpCase(static_cast<char>(byte)));
+    const std::string upCh = Utf8Of(Cp437ToUnicode(up));
+    if (up != byte) upper[ch] = upCh;
+    letters[upCh] += ch;
+    if (const char* base = BaseLetters(byte)) {
+      if (base[1] == '\0') {
+        letters[base] += ch;
+      } else {
+        pairs[base] += ch;
+      }
+    }
+  }
+  for (char32_t ch = 0x80; ch < 0x10000; ++ch) {
+    if (ch >= 0xD800 && ch <= 0xDFFF) continue;
+    const int b = UnicodeToCp437(ch);
+    if (b > 0 && Cp437ToUnicode(static_cast<std::uint8_t>(b)) != ch)
+      aliases[Utf8Of(ch)] = Utf8Of(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  }
+  std::string out;
+  auto object = [&](const char* name, const std::map<std::string, std::string>& map) {
+    out += ",\"";
+    out += name;
+    out += "\":{";
+    bool first = true;
+    for (const auto& [key, value] : map) {
+      if (name == std::string_view("letters") && value.size() == key.size()) continue;
+      if (!first) out += ',';
+      first = false;
+      AppendJson(out, key);
+      out += ':';
+      AppendJson(out, value);
+    }
+    out += '}';
+  };
+  object("upper", upper);
+  object("letters", letters);
+  object("pairs", pairs);
+  object("aliases", aliases);
+  return out;
+}
+
+std::string StyleSheet() {
+  std::string css = kHtmlPageStyle;
+  for (int w = 0; w <= 100; ++w)
+    css += ".w" + std::to_string(w) + "{width:" + std::to_string(w) + "%}";
+  css += '\n';
+  return css;
+}
+
+std::string HashSource(std::string_view text) {
+  auto digest = Sha256(text);
+  return "'sha256-" + Base64(digest.data(), digest.size()) + "'";
+}
+
+void AppendRow(std::string& out, const DiscText& d) {
+  out += "<tr><td>";
+  AppendHtml(out, Artist(d));
+  out += "</td><td>";
+  AppendHtml(out, d.field[2]);
+  out += "</td><td>";
+  AppendHtml(out, d.field[3]);
+  out += "</td>";
+  std::size_t n = 0;
+  for (const auto& t : d.tracks) n += t.empty() ? 0 : 1;
+  if (n == 0) {
+    out += "<td class=\"none\">no tracks</td></tr>\n";
+    return;
+  }
+  out += "<td><details><summary>" + std::to_string(n) + (n == 1 ? " track" : " tracks") +
+         "</summary><ol>";
+  for (std::size_t k = 0; k < d.tracks.size(); ++k) {
+    if (d.tracks[k].empty()) continue;
+    out += "<li value=\"" + std::to_string(k + 1) + "\">";
+    AppendHtml(out, d.tracks[k]);
+    out += "</li>";
+  }
+  out += "</ol></details></td></tr>\n";
+}
+
+// The counts by category, most first; categories that differ only in case
+// are one, named as the first disc of it names it.
+void AppendChart(std::string& out, const std::vector<CdRecord>& records,
+                 const std::vector<DiscText>& text) {
+  struct Count {
+    std::string name;
+    std::size_t discs = 0;
+  };
+  std::map<std::string, Count> byKey;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    Count& c = byKey[SortKey(records[i], 4)];
+    if (c.discs++ == 0) c.name = text[i].field[3];
+  }
+  std::vector<const Count*> counts;
+  std::size_t most = 0;
+  for (const auto& [key, c] : byKey) {
+    counts.push_back(&c);
+    most = std::max(most, c.discs);
+  }
+  std::stable_sort(counts.begin(), counts.end(),
+                   [](const Count* a, const Count* b) { return a->discs > b->discs; });
+  out +=
+      "<section class=\"chart\" aria-labelledby=\"chart-heading\">\n"
+      "<h2 id=\"chart-heading\">Discs by category</h2>\n";
+  if (counts.empty()) {
+    out += "<p>No discs.</p>\n</section>\n";
+    return;
+  }
+  out +=
+      "<table>\n<thead><tr><th scope=\"col\">Category</th><th scope=\"col\">Discs</th></tr>"
+      "</thead>\n<tbody>\n";
+  for (const Count* c : counts) {
+    long width = std::lround(100.0 * static_cast<double>(c->discs) / static_cast<double>(most));
+    if (width < 1) width = 1;
+    out += "<tr><th scope=\"row\">";
+    if (c->name.empty()) {
+      out += "<span class=\"none\">no category</span>";
+    } else {
+      AppendHtml(out, c->name);
+    }
+    out += "</th><td><div class=\"bars\"><div class=\"bar w" + std::to_string(width) +
+           "\"></div></div>" + Grouped(c->discs) + "</td></tr>\n";
+  }
+  out += "</tbody>\n</table>\n</section>\n";
+}
+
+// The data of every disc for the script, and the sort ranks by artist,
+// title and category.
+void AppendData(std::string& out, const std::vector<CdRecord>& records,
+                const std::vector<DiscText>& text) {
+  out += "{\"discs\":[";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0) out += ',';
+    out += '[';
+    for (int f = 0; f < 4; ++f) {
+      if (f > 0) out += ',';
+      AppendJson(out, text[i].field[f]);
+    }
+    for (const auto& t : text[i].tracks) {
+      out += ',';
+      AppendJson(out, t);
+    }
+    out += "]\n";
+  }
+  out += "],\"ranks\":[";
+  std::vector<std::string> keys[4];
+  for (int f = 0; f < 4; ++f) {
+    keys[f].reserve(records.size());
+    for (const auto& rec : records) keys[f].push_back(SortKey(rec, f + 1));
+  }
+  const std::vector<std::int32_t> ranks[3] = {Ranks(keys[0], &keys[1]), Ranks(keys[2], nullptr),
+                                              Ranks(keys[3], nullptr)};
+  for (int c = 0; c < 3; ++c) {
+    out += c > 0 ? ",[" : "[";
+    for (std::size_t i = 0; i < ranks[c].size(); ++i) {
+      if (i > 0) out += ',';
+      out += std::to_string(ranks[c][i]);
+    }
+    out += ']';
+  }
+  out += ']';
+  out += SearchTables();
+  out += "}";
+}
+
+}  // namespace
+
+std::string PageTitleProblem(std::string_view title) {
+  std::u32string chars;
+  if (!DecodeUtf8(title, chars)) return "--title is no UTF-8 text";
+  for (char32_t ch : chars)
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return "--title holds a control character";
+  return "";
+}
+
+void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, std::ostream& out) {
+  static const std::string style = StyleSheet();
+  static const std::string script = kHtmlPageScript;
+  static const std::string policy = "default-src 'none'; script-src " + HashSource(script) +
+                                    "; style-src " + HashSource(style) +
+                                    "; img-src 'none'; base-uri 'none'; form-action 'none'";
+  std::vector<DiscText> text;
+  text.reserve(records.size());
+  for (const CdRecord& rec : records) text.push_back(TextOf(rec));
+
+  std::string page;
+  auto flush = [&](bool always) {
+    if (always || page.size() >= (1u << 16)) {
+      out << page;
+      page.clear();
+    }
+  };
+  const std::string name = Html(title);
+  page +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+      policy +
+      "\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"color-scheme\" content=\"light dark\">\n"
+      "<title>" +
+      name + "</title>\n<style>" + style +
+      "</style>\n</head>\n<body>\n"
+      "<header>\n<h1>" +
+      name + "</h1>\n<p class=\"total\">" + Discs(records.size()) +
+      "</p>\n<form id=\"find\" role=\"search\" aria-label=\"Discs\">\n"
+      "<label for=\"q\">Search</label>\n"
+      "<input id=\"q\" type=\"search\" autocomplete=\"off\" spellcheck=\"false\" "
+      "aria-describedby=\"count keys\">\n"
+      "<p id=\"count\" class=\"count\" role=\"status\" aria-live=\"polite\">" +
+      Grouped(records.size()) + " of " + Discs(records.size()) +
+      " shown</p>\n"
+      "<p id=\"keys\" class=\"sr\">Type to find discs by any field or track, accents "
+      "or not. Slash moves here.</p>\n</form>\n</header>\n<main>\n"
+      "<noscript><p>Without scripts this page shows the first " +
+      Grouped(std::min(records.size(), kHtmlFirstRows)) +
+      " discs, and neither searches nor sorts.</p></noscript>\n"
+      "<table id=\"discs\">\n<caption class=\"sr\">Discs</caption>\n"
+      "<colgroup><col class=\"c-artist\"><col class=\"c-title\"><col class=\"c-category\">"
+      "<col class=\"c-tracks\"></colgroup>\n<thead><tr>";
+  const char* const heads[3] = {"Artist", "Title", "Category"};
+  for (int c = 0; c < 3; ++c) {
+    page += "<th scope=\"col\" data-col=\"" + std::to_string(c) + "\"><button type=\"button\">" +
+            heads[c] + "</button></th>";
+  }
+  page += "<th scope=\"col\">Tracks</th></tr></thead>\n<tbody id=\"rows\">\n";
+  for (std::size_t i = 0; i < text.size() && i < kHtmlFirstRows; ++i) AppendRow(page, text[i]);
+  page +=
+      "</tbody>\n</table>\n<p><button id=\"more\" type=\"button\" hidden>More discs</button>"
+      "</p>\n</main>\n";
+  AppendChart(page, records, text);
+  page += "<script id=\"data\" type=\"application/json\">";
+  flush(true);
+  AppendData(page, records, text);
+  page += "</script>\n<script>" + script + "</script>\n</body>\n</html>\n";
+  flush(true);
+}
+
+}  // namespace velm
