@@ -63,6 +63,11 @@ if [ "$mode" = test ]; then
   tool flac flac
   tool lame lame
   tool vorbis-tools oggenc
+  # The web page of export --format html: a real browser, the HTML checker,
+  # and the text of the page printed as PDF.
+  tool chromium chromium
+  tool tidy tidy
+  tool poppler-utils pdftotext
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

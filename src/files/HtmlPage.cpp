@@ -112,7 +112,7 @@ std::string Discs(std::size_t n) {
 // The sort key of the Sort command: the field without its trailing spaces,
 // upper-cased; an empty first or last name gives way to the other.
 std::string SortKey(const CdRecord& rec, int field) {
-  std::string_view first = Raw(rec.FirstName), last = Raw(rec.LastName);
+  const std::string first = Raw(rec.FirstName), last = Raw(rec.LastName);
   std::string key;
   switch (field) {
     case 1:

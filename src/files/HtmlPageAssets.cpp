@@ -40,11 +40,12 @@ clip:rect(0 0 0 0);white-space:nowrap;border:0}
 .chart td{width:60%}
 .bar{display:inline-block;height:.8em;margin-right:.4em;background:var(--bar);
 vertical-align:baseline;-webkit-print-color-adjust:exact;print-color-adjust:exact}
-.bars{display:inline-block;width:calc(100% - 4.5em);vertical-align:baseline}
+.bars{display:inline-block;width:calc(100% - 5em);margin-right:.4em}
 @media (max-width:40rem){
 body{padding:0 .5rem 1rem}
 th,td{padding:.3rem .2rem;font-size:.9rem}
-.c-artist{width:25%}.c-title{width:29%}.c-category{width:19%}.c-tracks{width:27%}
+thead th{font-size:.8rem}
+.c-artist{width:25%}.c-title{width:28%}.c-category{width:21%}.c-tracks{width:26%}
 ol{padding-left:1.6em}
 }
 @media print{
