@@ -1,6 +1,7 @@
 #include "files/HtmlPage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -70,23 +71,33 @@ std::string Html(std::string_view text) {
 }
 
 // A JSON string that is also safe inside a script element: no "<", ">" or
-// "&" appear as themselves, so no "</script" or "<!--" can be formed.
+// "&" appear as themselves, so no "</script" or "<!--" can be formed. Runs of
+// the other characters are copied whole.
 void AppendJson(std::string& out, std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
+  static const auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c) plain[static_cast<std::size_t>(c)] = true;
+    for (char c : {'"', '\\', '<', '>', '&'}) plain[static_cast<unsigned char>(c)] = false;
+    return plain;
+  }();
   out += '"';
-  for (char c : text) {
-    auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (kPlain[u]) continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    if (u == '"' || u == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20 || c == '<' || c == '>' || c == '&') {
+      out += static_cast<char>(u);
+    } else {
       out += "\\u00";
       out += kHex[u >> 4];
       out += kHex[u & 15];
-    } else {
-      out += c;
     }
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
 }
 
@@ -130,27 +141,6 @@ std::string SortKey(const CdRecord& rec, int field) {
       key = TrimRight(Raw(rec.Category));
   }
   return UpCase(key);
-}
-
-// Dense ranks of the records by the keys, compared as the Sort command
-// compares them: byte by byte, unsigned, a beginning before the longer key.
-std::vector<std::int32_t> Ranks(const std::vector<std::string>& primary,
-                                const std::vector<std::string>* secondary) {
-  std::vector<std::int32_t> order(primary.size());
-  std::iota(order.begin(), order.end(), 0);
-  auto less = [&](std::int32_t a, std::int32_t b) {
-    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
-    if (int c = primary[i].compare(primary[j]); c != 0 || !secondary) return c < 0;
-    return (*secondary)[i] < (*secondary)[j];
-  };
-  std::sort(order.begin(), order.end(), less);
-  std::vector<std::int32_t> rank(primary.size());
-  std::int32_t r = 0;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && less(order[k - 1], order[k])) ++r;
-    rank[static_cast<std::size_t>(order[k])] = r;
-  }
-  return rank;
 }
 
 // The plain letter (or two) an accented letter of the code page is written
@@ -291,27 +281,65 @@ void AppendRow(std::string& out, const DiscText& d) {
   out += "</ol></details></td></tr>\n";
 }
 
-// The counts by category, most first; categories that differ only in case
-// are one, named as the first disc of it names it.
-void AppendChart(std::string& out, const std::vector<CdRecord>& records,
-                 const std::vector<DiscText>& text) {
-  struct Count {
-    std::string name;
-    std::size_t discs = 0;
-  };
-  std::map<std::string, Count> byKey;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    Count& c = byKey[SortKey(records[i], 4)];
-    if (c.discs++ == 0) c.name = text[i].field[3];
+// The sort keys of every record side by side: one buffer, not a string
+// each.
+class Keys {
+ public:
+  void Add(const std::string& key) {
+    bytes_ += key;
+    ends_.push_back(bytes_.size());
   }
-  std::vector<const Count*> counts;
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
+// Dense ranks of the records by the keys, compared as the Sort command
+// compares them: byte by byte, unsigned, a beginning before the longer key;
+// ties broken by the second keys when there are any.
+std::vector<std::int32_t> Ranks(const Keys& primary, const Keys* secondary) {
+  std::vector<std::int32_t> order(primary.size());
+  std::iota(order.begin(), order.end(), 0);
+  auto less = [&](std::int32_t a, std::int32_t b) {
+    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+    if (int c = primary[i].compare(primary[j]); c != 0 || !secondary) return c < 0;
+    return (*secondary)[i] < (*secondary)[j];
+  };
+  std::sort(order.begin(), order.end(), less);
+  std::vector<std::int32_t> rank(primary.size());
+  std::int32_t r = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && less(order[k - 1], order[k])) ++r;
+    rank[static_cast<std::size_t>(order[k])] = r;
+  }
+  return rank;
+}
+
+// The number of discs of each category; categories that differ only in
+// case are one, named as the first disc of it names it.
+struct CategoryCount {
+  std::string name;
+  std::size_t discs = 0;
+};
+
+// The counts by category as a bar chart, most first, equal counts in the
+// Sort command's order of their names.
+void AppendChart(std::string& out, const std::map<std::string, CategoryCount>& byKey) {
+  std::vector<const CategoryCount*> counts;
   std::size_t most = 0;
   for (const auto& [key, c] : byKey) {
     counts.push_back(&c);
     most = std::max(most, c.discs);
   }
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const Count* a, const Count* b) { return a->discs > b->discs; });
+  std::stable_sort(
+      counts.begin(), counts.end(),
+      [](const CategoryCount* a, const CategoryCount* b) { return a->discs > b->discs; });
   out +=
       "<section class=\"chart\" aria-labelledby=\"chart-heading\">\n"
       "<h2 id=\"chart-heading\">Discs by category</h2>\n";
@@ -322,7 +350,7 @@ void AppendChart(std::string& out, const std::vector<CdRecord>& records,
   out +=
       "<table>\n<thead><tr><th scope=\"col\">Category</th><th scope=\"col\">Discs</th></tr>"
       "</thead>\n<tbody>\n";
-  for (const Count* c : counts) {
+  for (const CategoryCount* c : counts) {
     long width = std::lround(100.0 * static_cast<double>(c->discs) / static_cast<double>(most));
     if (width < 1) width = 1;
     out += "<tr><th scope=\"row\">";
@@ -335,45 +363,6 @@ void AppendChart(std::string& out, const std::vector<CdRecord>& records,
            "\"></div></div>" + Grouped(c->discs) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n</section>\n";
-}
-
-// The data of every disc for the script, and the sort ranks by artist,
-// title and category.
-void AppendData(std::string& out, const std::vector<CdRecord>& records,
-                const std::vector<DiscText>& text) {
-  out += "{\"discs\":[";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i > 0) out += ',';
-    out += '[';
-    for (int f = 0; f < 4; ++f) {
-      if (f > 0) out += ',';
-      AppendJson(out, text[i].field[f]);
-    }
-    for (const auto& t : text[i].tracks) {
-      out += ',';
-      AppendJson(out, t);
-    }
-    out += "]\n";
-  }
-  out += "],\"ranks\":[";
-  std::vector<std::string> keys[4];
-  for (int f = 0; f < 4; ++f) {
-    keys[f].reserve(records.size());
-    for (const auto& rec : records) keys[f].push_back(SortKey(rec, f + 1));
-  }
-  const std::vector<std::int32_t> ranks[3] = {Ranks(keys[0], &keys[1]), Ranks(keys[2], nullptr),
-                                              Ranks(keys[3], nullptr)};
-  for (int c = 0; c < 3; ++c) {
-    out += c > 0 ? ",[" : "[";
-    for (std::size_t i = 0; i < ranks[c].size(); ++i) {
-      if (i > 0) out += ',';
-      out += std::to_string(ranks[c][i]);
-    }
-    out += ']';
-  }
-  out += ']';
-  out += SearchTables();
-  out += "}";
 }
 
 }  // namespace
@@ -392,10 +381,6 @@ void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, 
   static const std::string policy = "default-src 'none'; script-src " + HashSource(script) +
                                     "; style-src " + HashSource(style) +
                                     "; img-src 'none'; base-uri 'none'; form-action 'none'";
-  std::vector<DiscText> text;
-  text.reserve(records.size());
-  for (const CdRecord& rec : records) text.push_back(TextOf(rec));
-
   std::string page;
   auto flush = [&](bool always) {
     if (always || page.size() >= (1u << 16)) {
@@ -437,15 +422,56 @@ void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, 
             heads[c] + "</button></th>";
   }
   page += "<th scope=\"col\">Tracks</th></tr></thead>\n<tbody id=\"rows\">\n";
-  for (std::size_t i = 0; i < text.size() && i < kHtmlFirstRows; ++i) AppendRow(page, text[i]);
+  for (std::size_t i = 0; i < records.size() && i < kHtmlFirstRows; ++i)
+    AppendRow(page, TextOf(records[i]));
   page +=
       "</tbody>\n</table>\n<p><button id=\"more\" type=\"button\" hidden>More discs</button>"
       "</p>\n</main>\n";
-  AppendChart(page, records, text);
-  page += "<script id=\"data\" type=\"application/json\">";
-  flush(true);
-  AppendData(page, records, text);
-  page += "</script>\n<script>" + script + "</script>\n</body>\n</html>\n";
+  // The data of every disc for the script, written as it is made; the sort
+  // keys and the categories are gathered on the way.
+  page += "<script id=\"data\" type=\"application/json\">{\"discs\":[";
+  Keys keys[4];
+  std::map<std::string, CategoryCount> categories;
+  std::string fields[24];
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const CdRecord& rec = records[i];
+    fields[0] = FieldToUtf8(Raw(rec.FirstName));
+    fields[1] = FieldToUtf8(Raw(rec.LastName));
+    fields[2] = FieldToUtf8(Raw(rec.Title));
+    fields[3] = FieldToUtf8(Raw(rec.Category));
+    std::size_t n = 4;
+    for (std::size_t k = 0; k < 20; ++k) {
+      fields[4 + k] = FieldToUtf8(Raw(rec.Song[k]));
+      if (!fields[4 + k].empty()) n = 5 + k;
+    }
+    page += i > 0 ? ",[" : "[";
+    for (std::size_t f = 0; f < n; ++f) {
+      if (f > 0) page += ',';
+      AppendJson(page, fields[f]);
+    }
+    page += "]\n";
+    for (int f = 0; f < 4; ++f) keys[f].Add(SortKey(rec, f + 1));
+    CategoryCount& c = categories[std::string(keys[3][i])];
+    if (c.discs++ == 0) c.name = fields[3];
+    flush(false);
+  }
+  page += "],\"ranks\":[";
+  const std::vector<std::int32_t> ranks[3] = {Ranks(keys[0], &keys[1]), Ranks(keys[2], nullptr),
+                                              Ranks(keys[3], nullptr)};
+  for (int c = 0; c < 3; ++c) {
+    page += c > 0 ? ",[" : "[";
+    for (std::size_t i = 0; i < ranks[c].size(); ++i) {
+      if (i > 0) page += ',';
+      page += std::to_string(ranks[c][i]);
+    }
+    page += ']';
+    flush(false);
+  }
+  page += ']';
+  page += SearchTables();
+  page += "}</script>\n";
+  AppendChart(page, categories);
+  page += "<script>" + script + "</script>\n</body>\n</html>\n";
   flush(true);
 }
 
