@@ -317,6 +317,39 @@ TEST_F(HtmlPageInBrowser, PrintsEveryTrackOfEveryDiscWithoutTheSearchBox) {
   EXPECT_TRUE(tab->WaitFor("document.querySelectorAll('#rows details[open]').length === 0"));
 }
 
+TEST_F(HtmlPageInBrowser, TheTableGrowsInChunksAsItIsScrolledOrAsked) {
+  std::vector<CdRecord> records;
+  for (int d = 1; d <= 450; ++d)
+    records.push_back(
+        MakeRecord("A", std::to_string(d), "Album " + std::to_string(d), "Cat", {"Song"}));
+  Page page(records);
+  auto tab = Open(page.Url(), 1024, 600);
+  const std::string rows = "document.querySelectorAll('#rows tr').length";
+  const int first = tab->Eval(rows).get<int>();
+  EXPECT_GE(first, 100);
+  EXPECT_LT(first, 450);
+  // Scrolled to the end, the next chunk comes.
+  tab->Eval("window.scrollTo(0, document.body.scrollHeight)");
+  EXPECT_TRUE(tab->WaitFor(rows + " > " + std::to_string(first)));
+  // The button asks for more from the keyboard, until there is no more.
+  for (int turn = 0; turn < 10 && tab->Eval(rows).get<int>() < 450; ++turn) {
+    if (tab->Eval("document.getElementById('more').hidden").get<bool>()) break;
+    tab->Eval("document.getElementById('more').focus()");
+    const int before = tab->Eval(rows).get<int>();
+    tab->Press("Enter");
+    EXPECT_TRUE(tab->WaitFor(rows + " > " + std::to_string(before)));
+  }
+  EXPECT_EQ(tab->Eval(rows), 450);
+  EXPECT_EQ(tab->Eval("document.getElementById('more').hidden"), true);
+  EXPECT_EQ(tab->Eval("document.querySelectorAll('#rows tr')[449].cells[1].textContent"),
+            "Album 450");
+  // A search starts again from its first chunk, the count saying how many.
+  tab->Eval("document.getElementById('q').focus()");
+  tab->Type("album");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '450 of 450 discs shown'"));
+  EXPECT_LT(tab->Eval(rows).get<int>(), 450);
+}
+
 TEST_F(HtmlPageInBrowser, NoRequestLeavesThePage) {
   Page page(Fixture());
   auto tab = Open(page.Url("#q=rock"));
