@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Floors.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 #include "support/Browser.h"
 #include "support/TempDir.h"

@@ -11,7 +11,7 @@
 #include "files/HtmlPageAssets.h"
 #include "files/Sha256.h"
 #include "files/TransferText.h"
-#include "platform/Cp437.h"
+#include "platform/pc/Cp437.h"
 #include "tui/Text.h"
 
 namespace velm {
