@@ -210,7 +210,7 @@ void BM_Keystroke(benchmark::State& state) {
   // accents (o finds ö).
   const std::string phrase = "blue rojk";
   std::vector<double> handled, shown, smallHandled, smallShown;
-  double worst = 0;
+  double worst = 0, worstHandled = 0;
   for (auto _ : state) {
     for (const test::TempDir* dir : {&p.big, &p.small}) {
       Open(tab, test::FileUrl(dir->Join("page.html")));
@@ -221,10 +221,12 @@ void BM_Keystroke(benchmark::State& state) {
         (onBig ? handled : smallHandled).push_back(k.handled);
         (onBig ? shown : smallShown).push_back(k.shown);
         if (onBig && k.shown > worst) worst = k.shown;
+        if (onBig && k.handled > worstHandled) worstHandled = k.handled;
       }
     }
   }
   state.counters["handled_ms"] = Median(handled) * 1e3;
+  state.counters["worst_handled_ms"] = worstHandled * 1e3;
   state.counters["shown_ms"] = Median(shown) * 1e3;
   state.counters["worst_shown_ms"] = worst * 1e3;
   state.counters["one_disc_handled_ms"] = Median(smallHandled) * 1e3;

@@ -289,10 +289,16 @@ const char* const kHtmlPageScript = R"js(
         renderMore(CHUNK);
       }, {rootMargin: '0px 0px 800px 0px'}).observe(more);
     }
+    // A phrase in the address, else what was typed before the data was read.
     var p = phraseInAddress();
-    if (p) q.value = p;
-    phrase = clean(q.value);
-    if (phrase) show(); else more.hidden = rendered >= shown.length;
+    more.hidden = rendered >= shown.length;
+    if (p) {
+      q.value = p;
+      phrase = clean(p);
+      if (phrase) show();
+    } else {
+      typed();
+    }
     document.documentElement.setAttribute('data-ready', '');
   }
 
