@@ -328,6 +328,9 @@ struct CategoryCount {
   std::size_t discs = 0;
 };
 
+// The chart's bars at most: past them, the other categories share one.
+constexpr std::size_t kChartRows = 25;
+
 // The counts by category as a bar chart, most first, equal counts in the
 // Sort command's order of their names.
 void AppendChart(std::string& out, const std::map<std::string, CategoryCount>& byKey) {
@@ -350,12 +353,22 @@ void AppendChart(std::string& out, const std::map<std::string, CategoryCount>& b
   out +=
       "<table>\n<thead><tr><th scope=\"col\">Category</th><th scope=\"col\">Discs</th></tr>"
       "</thead>\n<tbody>\n";
+  CategoryCount rest;
+  if (counts.size() > kChartRows) {
+    for (std::size_t i = kChartRows - 1; i < counts.size(); ++i) rest.discs += counts[i]->discs;
+    rest.name = Grouped(counts.size() - (kChartRows - 1)) + " more categories";
+    counts.resize(kChartRows - 1);
+    counts.push_back(&rest);
+    most = std::max(most, rest.discs);
+  }
   for (const CategoryCount* c : counts) {
-    long width = std::lround(100.0 * static_cast<double>(c->discs) / static_cast<double>(most));
-    if (width < 1) width = 1;
+    const double share = static_cast<double>(c->discs) / static_cast<double>(most);
+    const long width = std::clamp(std::lround(100.0 * share), 1L, 100L);
     out += "<tr><th scope=\"row\">";
-    if (c->name.empty()) {
-      out += "<span class=\"none\">no category</span>";
+    if (c == &rest || c->name.empty()) {
+      out += "<span class=\"none\">";
+      AppendHtml(out, c == &rest ? rest.name : "no category");
+      out += "</span>";
     } else {
       AppendHtml(out, c->name);
     }

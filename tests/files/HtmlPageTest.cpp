@@ -141,6 +141,43 @@ TEST(HtmlPage, TheTitleAndFormatOptions) {
   EXPECT_NE(titled.out.find("<h1>Ærø &amp; co</h1>"), std::string::npos);
 }
 
+// The rows of the chart: name, bar width and count.
+std::vector<std::string> ChartRows(const std::string& page) {
+  std::vector<std::string> rows;
+  const std::regex row(
+      "<tr><th scope=\"row\">(.*?)</th><td><div class=\"bars\"><div "
+      "class=\"bar w([0-9]+)\"></div></div>([0-9,]+)</td></tr>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator();
+       ++it)
+    rows.push_back((*it)[1].str() + " " + (*it)[2].str() + "% " + (*it)[3].str());
+  return rows;
+}
+
+TEST(HtmlPage, TheChartCountsCategoriesWithoutCaseAndKeepsSmall) {
+  std::vector<CdRecord> records;
+  auto add = [&](const std::string& category, int n) {
+    for (int i = 0; i < n; ++i) records.push_back(MakeRecord("A", "B", "C", category));
+  };
+  add("Jazz", 3);
+  add("JAZZ", 1);
+  add("", 2);
+  add("R&B", 2);
+  add("Caf\x82", 1);
+  add("CAF\x90", 1);  // é and É are one letter to the upper-casing rule
+  EXPECT_EQ(
+      ChartRows(Page(records)),
+      (std::vector<std::string>{"Jazz 100% 4", "<span class=\"none\">no category</span> 50% 2",
+                                "Café 50% 2", "R&amp;B 50% 2"}));
+  // Forty categories: twenty-four bars and one for the sixteen others.
+  records.clear();
+  for (int c = 0; c < 40; ++c) add("Cat " + std::to_string(100 + c), c < 2 ? 10 : 1);
+  const std::vector<std::string> rows = ChartRows(Page(records));
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0], "Cat 100 63% 10");  // the widest bar is the others'
+  EXPECT_EQ(rows[2], "Cat 102 6% 1");
+  EXPECT_EQ(rows[24], "<span class=\"none\">16 more categories</span> 100% 16");
+}
+
 TEST(HtmlPage, TheHeadingCountsTheDiscsWithThousandsMarked) {
   std::vector<CdRecord> records(1234, MakeRecord("A", "B", "C"));
   const std::string page = Page(records);
