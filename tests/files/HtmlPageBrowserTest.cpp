@@ -189,6 +189,14 @@ TEST_F(HtmlPageInBrowser, TypingFiltersAndBackAndForwardStepThroughPhrases) {
   tab->Press("/");
   EXPECT_EQ(tab->Eval("document.activeElement.id"), "q");
   EXPECT_EQ(tab->Eval("document.getElementById('q').value"), "");
+  // In the box, / is a character of the phrase.
+  tab->Press("/");
+  EXPECT_EQ(tab->Eval("document.getElementById('q').value"), "/");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '1 of 9 discs shown'"));  // the </script>
+  tab->Press("Backspace");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '9 of 9 discs shown'"));
+  // A pause: the phrase typed next is a step of its own for Back.
+  tab->WaitFor("false", std::chrono::milliseconds(1200));
 
   tab->Type("bjork");
   EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '1 of 9 discs shown'"));
