@@ -68,6 +68,9 @@ if [ "$mode" = test ]; then
   tool chromium chromium
   tool tidy tidy
   tool poppler-utils pdftotext
+  # A font with the page's letters and the screen's glyphs (chromium only
+  # recommends one).
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || want fonts-dejavu-core
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
