@@ -140,17 +140,53 @@ const char* const kHtmlPageScript = R"js(
     return out;
   }
 
+  // True when a phrase's last character can begin a letter pair (A of
+  // "AE"): a longer phrase may then match where this one does not.
+  function pairMayStart(p) {
+    var c = p[p.length - 1];
+    c = aliases[c] || c;
+    c = upper[c] || c;
+    for (var key in pairs) if (key[0] === c) return true;
+    return false;
+  }
+
+  // The discs the phrase matches, in the order shown. A phrase that goes on
+  // from the last one looks only at the discs that one matched.
+  var lastPhrase = '', lastHits = null;
   function matching(p) {
-    if (!p) return order;
-    var re = new RegExp(pattern(p), 'g'), hit = new Uint8Array(total), m, d, n = 0, k;
-    while ((m = re.exec(text)) !== null) {
-      d = discAt(m.index);
-      hit[d] = 1;
-      ++n;
-      re.lastIndex = starts[d + 1];
+    if (!p) {
+      lastPhrase = '';
+      lastHits = null;
+      return order;
     }
-    var out = new Int32Array(n), at = 0;
-    for (k = 0; k < total && at < n; ++k) if (hit[order[k]]) out[at++] = order[k];
+    var re = new RegExp(pattern(p), 'g'), hits = [], m, d, k;
+    if (lastHits && p.length > lastPhrase.length &&
+        p.slice(0, lastPhrase.length) === lastPhrase && !pairMayStart(lastPhrase)) {
+      var was = lastHits;
+      k = 0;
+      while (k < was.length) {
+        re.lastIndex = starts[was[k]];
+        if ((m = re.exec(text)) === null) break;
+        d = discAt(m.index);
+        while (k < was.length && was[k] < d) ++k;
+        if (k < was.length && was[k] === d) {
+          hits.push(d);
+          ++k;
+        }
+      }
+    } else {
+      while ((m = re.exec(text)) !== null) {
+        d = discAt(m.index);
+        hits.push(d);
+        re.lastIndex = starts[d + 1];
+      }
+    }
+    lastPhrase = p;
+    lastHits = hits;
+    if (order === fileOrder) return Int32Array.from(hits);
+    var hit = new Uint8Array(total), out = new Int32Array(hits.length), at = 0;
+    for (k = 0; k < hits.length; ++k) hit[hits[k]] = 1;
+    for (k = 0; k < total && at < hits.length; ++k) if (hit[order[k]]) out[at++] = order[k];
     return out;
   }
 

@@ -222,6 +222,28 @@ TEST_F(HtmlPageInBrowser, TypingFiltersAndBackAndForwardStepThroughPhrases) {
   EXPECT_EQ(tab->Eval("document.getElementById('q').value"), "jazz");
 }
 
+TEST_F(HtmlPageInBrowser, TypingOnNarrowsByTheSearchRule) {
+  Page page(Fixture());
+  auto tab = Open(page.Url());
+  tab->Press("/");
+  // Typed on, a phrase can find what its beginning did not: "ca" finds no
+  // Cæsar, "cae" does.
+  tab->Type("ca");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '0 of 9 discs shown'"));
+  tab->Type("esar");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '1 of 9 discs shown'"));
+  EXPECT_EQ(Rows(*tab), std::vector<std::vector<std::string>>{kShown[3]});
+  tab->Eval("document.getElementById('q').select()");
+  tab->Type("jazz");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '2 of 9 discs shown'"));
+  // Each key narrows what the one before found.
+  tab->Type(" x");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '0 of 9 discs shown'"));
+  tab->Press("Backspace");
+  tab->Press("Backspace");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '2 of 9 discs shown'"));
+}
+
 TEST_F(HtmlPageInBrowser, HeadingsSortByTheSortCommandsOrder) {
   Page page(Fixture());
   auto tab = Open(page.Url());
