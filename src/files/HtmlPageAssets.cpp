@@ -64,7 +64,7 @@ details::details-content{content-visibility:visible;display:block}
 const char* const kHtmlPageScript = R"js(
 (function () {
   'use strict';
-  var CHUNK = 100;
+  var CHUNK = 50;
   var q = document.getElementById('q');
   var tbody = document.getElementById('rows');
   var countText = document.getElementById('count');
