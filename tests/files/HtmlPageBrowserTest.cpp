@@ -242,6 +242,12 @@ TEST_F(HtmlPageInBrowser, TypingOnNarrowsByTheSearchRule) {
   tab->Press("Backspace");
   tab->Press("Backspace");
   EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '2 of 9 discs shown'"));
+  // Accented letters typed as keys.
+  tab->Eval("document.getElementById('q').select()");
+  tab->Type("BJÖ");
+  EXPECT_TRUE(tab->WaitFor(std::string(kCount) + " === '1 of 9 discs shown'"));
+  EXPECT_EQ(Rows(*tab), std::vector<std::vector<std::string>>{kShown[0]});
+  EXPECT_EQ(tab->Eval("location.hash"), "#q=BJ%C3%96");
 }
 
 TEST_F(HtmlPageInBrowser, HeadingsSortByTheSortCommandsOrder) {
