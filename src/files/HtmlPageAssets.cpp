@@ -287,18 +287,22 @@ const char* const kHtmlPageScript = R"js(
     show();
   }
 
-  // The direction is shown as an arrow after the heading's name.
+  // The direction is shown as an arrow after the heading's name; a screen
+  // reader has it from aria-sort.
   function markHeads() {
     heads.forEach(function (th) {
       var col = +th.getAttribute('data-col'), button = th.querySelector('button');
       var name = button.getAttribute('data-name') || button.textContent;
       button.setAttribute('data-name', name);
+      button.textContent = name;
       if (col === sortCol) {
         th.setAttribute('aria-sort', sortDir > 0 ? 'ascending' : 'descending');
-        button.textContent = name + (sortDir > 0 ? ' \u25b2' : ' \u25bc');
+        var arrow = document.createElement('span');
+        arrow.setAttribute('aria-hidden', 'true');
+        arrow.textContent = sortDir > 0 ? ' \u25b2' : ' \u25bc';
+        button.appendChild(arrow);
       } else {
         th.removeAttribute('aria-sort');
-        button.textContent = name;
       }
     });
   }

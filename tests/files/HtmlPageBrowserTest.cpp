@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,34 @@ TEST_F(HtmlPageInBrowser, HeadingsSortByTheSortCommandsOrder) {
   for (const auto& row : Rows(*tab)) artists.push_back(row[0]);
   EXPECT_EQ(artists,
             (std::vector<std::string>{"Björk", "Cæsar Ñandú", "Miles Davis", "Ute Apfel"}));
+}
+
+// What a screen reader is given: the browser's accessibility tree.
+TEST_F(HtmlPageInBrowser, AScreenReaderFindsATableLabelledControlsAndTheCount) {
+  Page page(Fixture(), "Mine");
+  auto tab = Open(page.Url());
+  tab->Eval("document.querySelectorAll('#discs th button')[1].click()");
+  EXPECT_TRUE(tab->WaitFor("document.querySelectorAll('#discs th')[1].hasAttribute('aria-sort')"));
+  tab->Call("Accessibility.enable");
+  std::set<std::string> seen;
+  const Json tree = tab->Call("Accessibility.getFullAXTree");
+  for (const Json& node : tree["nodes"]) {
+    if (node.value("ignored", false)) continue;
+    std::string role = node["role"].value("value", ""), name;
+    if (node.contains("name")) name = node["name"].value("value", "");
+    std::string live;
+    for (const Json& p : node.value("properties", Json::array()))
+      if (p["name"] == "live") live = p["value"].value("value", "");
+    seen.insert(role + ":" + name + (live.empty() ? "" : " (" + live + ")"));
+  }
+  for (const char* expected :
+       {"heading:Mine", "search:Discs", "searchbox:Search", "status: (polite)", "table:Discs",
+        "columnheader:Artist", "columnheader:Title", "columnheader:Category", "columnheader:Tracks",
+        "button:Artist", "button:Title", "button:Category", "DisclosureTriangle:3 tracks",
+        "heading:Discs by category"})
+    EXPECT_EQ(seen.count(expected), 1u) << expected;
+  // The arrow of the sorted heading is for the eye: its name stays "Title".
+  EXPECT_EQ(seen.count("button:Title ▲"), 0u);
 }
 
 TEST_F(HtmlPageInBrowser, FitsAPhonesWidthAndFollowsTheColourScheme) {
