@@ -44,8 +44,8 @@ vertical-align:baseline;-webkit-print-color-adjust:exact;print-color-adjust:exac
 @media (max-width:40rem){
 body{padding:0 .5rem 1rem}
 th,td{padding:.3rem .2rem;font-size:.9rem}
-thead th{font-size:.8rem}
-.c-artist{width:25%}.c-title{width:28%}.c-category{width:21%}.c-tracks{width:26%}
+thead th{font-size:.75rem}
+.c-artist{width:24%}.c-title{width:27%}.c-category{width:23%}.c-tracks{width:26%}
 ol{padding-left:1.6em}
 }
 @media print{
