@@ -304,10 +304,23 @@ class Keys {
 // compares them: byte by byte, unsigned, a beginning before the longer key;
 // ties broken by the second keys when there are any.
 std::vector<std::int32_t> Ranks(const Keys& primary, const Keys* secondary) {
-  std::vector<std::int32_t> order(primary.size());
-  std::iota(order.begin(), order.end(), 0);
-  auto less = [&](std::int32_t a, std::int32_t b) {
-    const auto i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+  // The first eight bytes of each key as one number, compared first: most
+  // comparisons end there without a look at the keys themselves.
+  struct Entry {
+    std::uint64_t head;
+    std::int32_t record;
+  };
+  std::vector<Entry> order(primary.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string_view key = primary[i];
+    std::uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+      head = head << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    order[i] = {head, static_cast<std::int32_t>(i)};
+  }
+  auto less = [&](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const auto i = static_cast<std::size_t>(a.record), j = static_cast<std::size_t>(b.record);
     if (int c = primary[i].compare(primary[j]); c != 0 || !secondary) return c < 0;
     return (*secondary)[i] < (*secondary)[j];
   };
@@ -316,7 +329,7 @@ std::vector<std::int32_t> Ranks(const Keys& primary, const Keys* secondary) {
   std::int32_t r = 0;
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k > 0 && less(order[k - 1], order[k])) ++r;
-    rank[static_cast<std::size_t>(order[k])] = r;
+    rank[static_cast<std::size_t>(order[k].record)] = r;
   }
   return rank;
 }

@@ -178,6 +178,46 @@ TEST(HtmlPage, TheChartCountsCategoriesWithoutCaseAndKeepsSmall) {
   EXPECT_EQ(rows[24], "<span class=\"none\">16 more categories</span> 100% 16");
 }
 
+// The ranks the page sorts by, as the page carries them: artist, title,
+// category.
+std::vector<std::vector<int>> RanksIn(const std::string& page) {
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(page, m,
+                                std::regex("\"ranks\":\\[(\\[[0-9,]*\\]),(\\[[0-9,]*\\]),"
+                                           "(\\[[0-9,]*\\])\\]")));
+  std::vector<std::vector<int>> ranks;
+  for (int c = 1; c <= 3 && m.size() > 3; ++c) {
+    std::vector<int> column;
+    const std::string list = m[c].str();
+    const std::regex number("[0-9]+");
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), number);
+         it != std::sregex_iterator(); ++it)
+      column.push_back(std::stoi(it->str()));
+    ranks.push_back(column);
+  }
+  return ranks;
+}
+
+TEST(HtmlPage, TheRanksFollowTheSortCommandsOrder) {
+  // Titles alike in their first eight bytes and beyond, case, a byte 0
+  // inside, accented capitals after Z; artists by first name, an empty one
+  // giving way to the last name, the last name breaking ties.
+  const std::vector<CdRecord> records = {
+      MakeRecord("Bo", "Zed", "Symphony No. 9", "b"),
+      MakeRecord("bo", "Alm", "Symphony No. 10", "B"),
+      MakeRecord("", "Bo", "symphony no. 9", "a"),
+      MakeRecord("Al", "X", std::string("Symphony\0", 9), "\x8E"),  // Ä
+      MakeRecord("Al", "X", "Symphony", "Z"),
+      MakeRecord("Cy", "A", "\x84pfel", "\x84"),  // äpfel, ä: both Ä
+  };
+  const std::vector<std::vector<int>> expected = {
+      {3, 1, 2, 0, 0, 4},  // AL X twice; BO ALM; BO BO (the last name for the first); BO ZED; CY
+      {3, 2, 3, 1, 0, 4},  // SYMPHONY < SYMPHONY\0 < ...NO. 10 < ...NO. 9 (twice) < Äpfel
+      {1, 1, 0, 3, 2, 3},  // A < B (b and B) < Z < Ä (twice)
+  };
+  EXPECT_EQ(RanksIn(Page(records)), expected);
+}
+
 TEST(HtmlPage, TheHeadingCountsTheDiscsWithThousandsMarked) {
   std::vector<CdRecord> records(1234, MakeRecord("A", "B", "C"));
   const std::string page = Page(records);
