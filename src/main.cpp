@@ -19,7 +19,7 @@
 int main(int argc, char** argv) {
   velm::StartArguments start = velm::TakeCatalogueOptions({argv + 1, argv + argc});
   if (!start.error.empty()) {
-    std::cerr << "velm: " << start.error << "\nTry 'velm --help'.\n";
+    std::cerr << velm::BadOptionMessage(start.error);
     return 2;
   }
   const velm::StartPlace place = velm::ReadStartPlace(start.dirOption, argc > 0 ? argv[0] : "");
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       std::cout << velm::kVersion << "\n";
       return 0;
     case velm::CommandLine::Action::kUsageError:
-      std::cerr << "velm: " << line.error << "\n\n" << velm::UsageText();
+      std::cerr << velm::BadOptionMessage(line.error);
       return 2;
     case velm::CommandLine::Action::kPrintDirectory:
     case velm::CommandLine::Action::kRun:
