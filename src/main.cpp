@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   const velm::CatalogueChoice catalogue = velm::ChooseCatalogue(place);
   if (line.action == velm::CommandLine::Action::kPrintDirectory) {
     if (catalogue.rule == velm::CatalogueRule::kRefused) {
-      std::cerr << "velm: started by a path from another directory: no catalogue directory\n";
+      std::cerr << "velm: started by a path from another directory, beside a catalogue of its "
+                   "own: no catalogue directory (name one with --dir DIR)\n";
       return 1;
     }
     std::cout << catalogue.directory << "\n";

@@ -58,6 +58,8 @@ void StartUp(const ProgramSetup& setup) {
     NewLine();
     WriteText("VELM must run in resident dirctory. VELM.EXE not found in this directory.");
     NewLine();
+    WriteText("Start velm in its own directory, or name the catalogue with --dir DIR.");
+    NewLine();
     NewLine();
     AlertBeep();
     throw ProgramEnd{1};

@@ -187,16 +187,18 @@ TEST(InstalledPackage, DirVelmHomeAndXdgDataHomeInThatOrder) {
   }
 }
 
-TEST(InstalledPackage, StartedByPathFromAnotherDirectoryIsRefused) {
+// /usr/bin/velm typed out in full, from a directory of the user's: the
+// default catalogue, as from the PATH.
+TEST(InstalledPackage, StartedByItsPathFromAnotherDirectory) {
   VELM_REQUIRE_TMUX();
   FreshUser user;
   auto t = user.Start({kStagedBin + "/velm"});
-  EXPECT_EQ(t->WaitForExit(kTimeout), 1);
-  EXPECT_NE(t->Capture().find(
-                "VELM must run in resident dirctory. VELM.EXE not found in this directory."),
-            std::string::npos)
-      << t->Capture();
-  EXPECT_TRUE(fs::is_empty(user.home.Path()));
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(*t));
+  EXPECT_EQ(ModeOf(user.Catalogue()), S_IFDIR | 0700);
+  ASSERT_NO_FATAL_FAILURE(QuitWithoutBackup(*t, false));
+  auto [status, dir] = test::RunProgram(user.Command({kStagedBin + "/velm", "--print-dir"}));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir, user.Catalogue() + "\n");
 }
 
 TEST(InstalledPackage, DirWithoutADirectoryIsABadOption) {

@@ -68,9 +68,24 @@ TEST(Catalogue, TheRuleInOrder) {
          p.xdgDataHome = "/data";
        }),
        CatalogueRule::kOwnDirectory, "/usr/bin"},
-      {"started by a path from another directory",
-       with([](StartPlace& p) { p.foundThroughPath = false; }), CatalogueRule::kRefused,
-       "/home/ann/music"},
+      {"started by a path from another directory: the default",
+       with([](StartPlace& p) { p.foundThroughPath = false; }), CatalogueRule::kDefault,
+       "/home/ann/.local/share/velmora"},
+      {"a copy beside its catalogue, started by a path from another directory",
+       with([](StartPlace& p) {
+         p.foundThroughPath = false;
+         p.besideACatalogue = true;
+       }),
+       CatalogueRule::kRefused, "/home/ann/music"},
+      {"a copy beside its catalogue, found through the PATH",
+       with([](StartPlace& p) { p.besideACatalogue = true; }), CatalogueRule::kDefault,
+       "/home/ann/.local/share/velmora"},
+      {"a copy beside its catalogue, started there", with([](StartPlace& p) {
+         p.foundThroughPath = false;
+         p.besideACatalogue = true;
+         p.currentDirectory = "/usr/bin";
+       }),
+       CatalogueRule::kOwnDirectory, "/usr/bin"},
       {"from the PATH without a home", with([](StartPlace& p) { p.home = ""; }),
        CatalogueRule::kRefused, "/home/ann/music"},
   };
@@ -116,6 +131,21 @@ TEST(Catalogue, MadeOnFirstUseForTheOwnerAlone) {
   // A file in its place is refused.
   test::WriteHostFile(dir.Join("file"), "x");
   EXPECT_EQ(MakeCatalogueDirectory(dir.Join("file")), "it is not a directory");
+}
+
+TEST(Catalogue, ADataFileOrSettingsFileInAnyCaseIsACatalogue) {
+  struct Case {
+    std::vector<std::string> files;
+    bool holds;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"velm"}, false}, Case{{"VELM.DAT"}, true},
+                        Case{{"velm.cfg"}, true}, Case{{"Velm.Dat", "velm"}, true},
+                        Case{{"ROCK.DAT", "VELM.BAK"}, false}, Case{{"VELM.DAT.1"}, false}}) {
+    test::TempDir dir;
+    for (const std::string& f : c.files) test::WriteHostFile(dir.Join(f), "x");
+    EXPECT_EQ(HoldsCatalogueFiles(dir.Path()), c.holds) << testing::PrintToString(c.files);
+  }
+  EXPECT_FALSE(HoldsCatalogueFiles("/nonexistent/velm"));
 }
 
 TEST(Catalogue, StartPlaceFromTheEnvironment) {

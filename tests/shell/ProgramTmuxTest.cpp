@@ -408,22 +408,46 @@ TEST_F(ProgramTmuxTest, ResizeBelowTheSmallestAndBackKeepsWorking) {
   ExpectTerminalGivenBack(0);
 }
 
-TEST_F(ProgramTmuxTest, RefusedWhenStartedFromAnotherDirectory) {
+// A copy kept beside its catalogue, started by its path from elsewhere,
+// would open another catalogue than its own: refused, with the way out.
+TEST_F(ProgramTmuxTest, ACopyBesideItsCatalogueIsRefusedFromAnotherDirectory) {
   VELM_REQUIRE_TMUX();
   test::TempDir elsewhere;
-  ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {}, elsewhere.Path(), program_));
+  test::TempDir home;
+  test::WriteHostFile(dir_.Join("velm.cfg"), std::string("\x01\x01\x07", 3));
+  ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {{"HOME", home.Path()}, {"XDG_DATA_HOME", ""}},
+                                elsewhere.Path(), program_));
   EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
   ExpectEndLine(1);
   std::string screen = session_->Capture();
   EXPECT_NE(
-      screen.find("VELM must run in resident dirctory. VELM.EXE not found in this directory."),
+      screen.find("VELM must run in resident dirctory. VELM.EXE not found in this directory.\n"
+                  "Start velm in its own directory, or name the catalogue with --dir DIR."),
       std::string::npos)
       << screen;
   EXPECT_NE(screen.find(kBefore), std::string::npos) << screen;
   EXPECT_FALSE(session_->CursorState().alternateScreen);
-  // Nothing was made in either directory.
+  // Nothing was made anywhere.
   EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  EXPECT_TRUE(fs::is_empty(home.Path()));
   EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
+}
+
+// A copy with no catalogue beside it, started by its path from an empty
+// directory (as /usr/bin/velm is): the default catalogue, as from the PATH.
+TEST_F(ProgramTmuxTest, StartedByItsPathFromAnEmptyDirectoryUsesTheDefault) {
+  VELM_REQUIRE_TMUX();
+  test::TempDir elsewhere;
+  test::TempDir home;
+  ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {{"HOME", home.Path()}, {"XDG_DATA_HOME", ""}},
+                                elsewhere.Path(), program_));
+  ASSERT_TRUE(session_->WaitForText("Press any key to continue", kTimeout)) << session_->Capture();
+  EXPECT_TRUE(fs::is_directory(home.Join(".local/share/velmora")));
+  session_->SendKeys({"Space"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  EXPECT_EQ(QuitWithEscY(), 0);
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  EXPECT_TRUE(test::HostExists(home.Join(".local/share/velmora/.velm.lock")));
 }
 
 TEST_F(ProgramTmuxTest, ATerminalThatCannotPlaceTheCursorIsRefused) {

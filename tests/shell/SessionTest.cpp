@@ -62,8 +62,10 @@ TEST(Start, RefusedOutsideItsOwnDirectory) {
   int status = RunProgram(ProgramSetup{"", s.dir, other.dir});
   EXPECT_EQ(status, 1);
   EXPECT_NE(s.console.echoed.find(
-                "VELM must run in resident dirctory. VELM.EXE not found in this directory."),
-            std::string::npos);
+                "VELM must run in resident dirctory. VELM.EXE not found in this directory.\n"
+                "Start velm in its own directory, or name the catalogue with --dir DIR."),
+            std::string::npos)
+      << s.console.echoed;
   EXPECT_EQ(s.console.beeps, 1);
   EXPECT_EQ(s.console.shows, 0);
   EXPECT_TRUE(s.Files().empty());
