@@ -258,6 +258,34 @@ TerminalSize TerminalConsole::Size() {
   return TerminalSizeFromEnvironment();
 }
 
+bool TerminalConsole::WaitForRoom() {
+  State& s = *state_;
+  if (s.mode != Mode::kActive) {
+    if (TerminalFits(Size())) return true;
+    // The notice goes up with the terminal taken (nothing else is shown yet).
+    s.Enter();
+  }
+  while (!TerminalFits({LINES, COLS})) {
+    s.CheckEnd();
+    TerminalInput::Notes notes = s.input.ReadAvailable(LINES, false);
+    if (notes.interrupt) EndBySignal(SIGINT);
+    if (notes.resized) s.Resized(true);
+    if (notes.redraw) s.output.Repaint();
+    if (notes.suspend) s.Suspend();
+    bool refused = false;
+    while (s.input.HasKey()) {
+      if (s.input.TakeKey() == std::string(1, '\x1b')) return false;
+      refused = true;
+    }
+    if (refused) beep();
+    if (s.input.HungUp()) EndBySignal(SIGHUP);
+    s.CheckEnd();
+    if (TerminalFits({LINES, COLS})) break;
+    s.input.Wait(true, -1);
+  }
+  return true;
+}
+
 bool TerminalConsole::HasColors() {
   State& s = *state_;
   if (NoColorRequested()) return false;

@@ -38,6 +38,7 @@ struct DecodedInput {
   bool resized = false;           // the terminal changed its size
   bool redraw = false;            // Ctrl+L: draw the whole screen again
   bool suspend = false;           // Ctrl+Z: stop the program the usual way
+  bool interrupt = false;         // Ctrl+C came (as an Esc among the keys)
 };
 
 // Decodes batch after batch; a paste may span several.

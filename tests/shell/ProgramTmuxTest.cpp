@@ -333,28 +333,40 @@ TEST_F(ProgramTmuxTest, EscOnTheWelcomeScreenEndsAtOnce) {
   ExpectTerminalGivenBack(0);
 }
 
-struct SizeCase {
-  int rows;
-  int cols;
-  const char* message;
-};
-
-TEST_F(ProgramTmuxTest, TooSmallATerminalIsRefused) {
+// Too small at the start: the notice, and the program waits for the
+// terminal to grow (the welcome screen then), for Esc (status 0) or for
+// Ctrl+C (130). Keys typed meanwhile do nothing.
+TEST_F(ProgramTmuxTest, TooSmallAtTheStartWaitsForTheTerminalToGrow) {
   VELM_REQUIRE_TMUX();
-  const SizeCase cases[] = {
-      {25, 60, "Screen size is too small. Program requires 80 columns."},
-      {25, 79, "Screen size is too small. Program requires 80 columns."},
-      {20, 80, "Screen size is too small. Program requires 24 rows."},
-      {23, 100, "Screen size is too small. Program requires 24 rows."},
+  const std::string notice = "Velmora needs a terminal of at least 80 x 24";
+  struct Case {
+    int rows, cols;
+    std::string key;  // "" : the terminal grows
+    int status;
   };
-  for (const SizeCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
+  for (const Case& c : {Case{25, 79, "", 0}, Case{23, 100, "", 0}, Case{20, 60, "Escape", 0},
+                        Case{25, 79, "C-c", 130}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " " + c.key);
     ASSERT_NO_FATAL_FAILURE(Start(c.rows, c.cols));
-    EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
-    ExpectEndLine(1);
-    std::string screen = session_->Capture();
-    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
-    EXPECT_FALSE(session_->CursorState().alternateScreen);
+    ASSERT_TRUE(session_->WaitForText(notice, kTimeout)) << session_->Capture();
+    EXPECT_TRUE(session_->CursorState().alternateScreen);
+    session_->SendKeys({"Enter"});
+    // The Enter is thrown away: the program still waits, the notice stands.
+    EXPECT_FALSE(session_->WaitForExit(0.3).has_value());
+    EXPECT_NE(session_->Capture().find(notice), std::string::npos) << session_->Capture();
+    if (c.key.empty()) {
+      session_->Resize(25, 80);
+      ASSERT_TRUE(session_->WaitForText("Press any key to continue", kTimeout))
+          << session_->Capture();
+      session_->SendKeys({"Space"});
+      ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+      EXPECT_EQ(QuitWithEscY(), 0);
+    } else {
+      session_->SendKeys({c.key});
+      EXPECT_EQ(session_->WaitForExit(kTimeout), c.status);
+    }
+    ExpectTerminalGivenBack(c.status);
+    EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
   }
 }
 

@@ -9,6 +9,7 @@
 //   "some text": each character a key         Wait:60  sixty seconds, no key
 //   Click:9,6  a click of the left button at row 9, column 6
 //   WheelUp WheelDown  the mouse wheel
+//   Size:25,80  the terminal takes that size (rows, columns) when reached
 // A plain key is pressed when the program next waits for a key. A key with a
 // leading ~ (~Down, ~"abc") was typed ahead: it is waiting already at the
 // program's next look at the keyboard, blocking or not.
@@ -47,6 +48,8 @@ class ScriptedConsole final : public Console {
   }
   void Sleep(double seconds) override;
   TerminalSize Size() override { return size; }
+  bool WaitForRoom() override;
+  int roomWaits = 0;  // times the too-small notice was waited behind
   bool HasColors() override { return colors; }
   void GiveBack() override { ++giveBacks; }
   void EchoText(const std::string& cp437) override { echoed += cp437; }
@@ -77,11 +80,14 @@ class ScriptedConsole final : public Console {
 
  private:
   struct Item {
-    enum Kind { kKey, kWait } kind;
+    enum Kind { kKey, kWait, kSize } kind;
     std::string key;
     double seconds = 0;
     bool typedAhead = false;
+    TerminalSize newSize{};
   };
+  // Applies the sizes at the front of the script.
+  void TakeSizes();
   void ReleaseTypedAhead();
 
   std::deque<Item> items_;
