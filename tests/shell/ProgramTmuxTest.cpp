@@ -296,6 +296,40 @@ TEST_F(ProgramTmuxTest, F2RunsAShellInTheProgramsDirectoryAndComesBack) {
   ExpectTerminalGivenBack(0);
 }
 
+// velm import typed in the program's own F2 shell finds the catalogue held
+// by the program waiting behind the shell, and says so.
+TEST_F(ProgramTmuxTest, AnImportInTheF2ShellNamesTheProgramBehindIt) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(
+      StartAtMainMenu(25, 80, {}, {{"SHELL", "/bin/sh"}, {"PS1", "velm-shell$ "}}));
+  const int program = ProgramPid();
+  ASSERT_GT(program, 0);
+  session_->SendKeys({"F2"});
+  ASSERT_TRUE(session_->WaitForText("velm-shell$", kTimeout)) << session_->Capture();
+  session_->SendText("printf 'title\\r\\nX\\r\\n' | ./velm import; echo \"import=$?\"");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText("import=1", kTimeout)) << session_->Capture();
+  // The message is one line, wrapped at 80 columns by the terminal (whose
+  // rows lose their trailing blanks): compared without its spaces.
+  auto squeezed = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  };
+  EXPECT_NE(squeezed(session_->Capture())
+                .find(squeezed("velm: this catalogue is held by the Velmora whose shell this is "
+                               "(process " +
+                               std::to_string(program) +
+                               "): leave the shell (type EXIT) and quit that Velmora first, or "
+                               "use --dir for another catalogue")),
+            std::string::npos)
+      << session_->Capture();
+  EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
+  session_->SendText("EXIT");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  EXPECT_EQ(QuitWithEscY(), 0);
+}
+
 TEST_F(ProgramTmuxTest, AltZeroAndAltTwoStandInForF10AndF2) {
   VELM_REQUIRE_TMUX();
   ASSERT_NO_FATAL_FAILURE(StartAtMainMenu(25, 80, {}, {{"SHELL", "/bin/sh"}}));
