@@ -89,7 +89,8 @@ TEST(InstalledPackage, HoldsItsFilesUnderThePrefixWithItsDependencies) {
   }
   for (const char* expected :
        {"./usr/bin/velm", "./usr/share/man/man1/velm.1.gz", "./usr/share/doc/velmora/README.md",
-        "./usr/share/bash-completion/completions/velm"}) {
+        "./usr/share/bash-completion/completions/velm", "./usr/share/doc/velmora/copyright",
+        "./usr/share/doc/velmora/changelog.Debian.gz", "./usr/share/lintian/overrides/velmora"}) {
     EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected << list;
   }
   auto [fieldsStatus, fields] =
@@ -98,6 +99,66 @@ TEST(InstalledPackage, HoldsItsFilesUnderThePrefixWithItsDependencies) {
   for (const char* word : {"Package: velmora", "Version: 2.0a", "libncursesw6", "libtinfo6",
                            "libcups2", "libstdc++6", "music CD collection", "669-byte records"})
     EXPECT_NE(fields.find(word), std::string::npos) << word << "\n" << fields;
+}
+
+// Lines of an output that start with the prefix.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  return found;
+}
+
+// Debian's own checker finds no error and no warning in the package; the
+// screens' kept spellings are overridden with their reason, and none of the
+// hardening notes comes even among the informational ones.
+TEST(InstalledPackage, LintianFindsNoErrorOrWarning) {
+  auto [status, report] = Sh("lintian '" + kPackage + "'");
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(LinesStarting(report, "E:"), std::vector<std::string>{}) << report;
+  EXPECT_EQ(LinesStarting(report, "W:"), std::vector<std::string>{}) << report;
+
+  auto [allStatus, all] = Sh("lintian --display-info --show-overrides '" + kPackage + "'");
+  EXPECT_EQ(allStatus, 0) << all;
+  EXPECT_EQ(all.find("hardening-"), std::string::npos) << all;
+  for (const char* word : {"Catagory", "chosing", "dirctory"}) {
+    bool overridden = false;
+    for (const std::string& line : LinesStarting(all, "O: velmora: spelling-error-in-binary "))
+      overridden = overridden || line.find(word) != std::string::npos;
+    EXPECT_TRUE(overridden) << word << "\n" << all;
+  }
+  EXPECT_NE(all.find("N: The screens keep the spellings of the program's DOS years on purpose"),
+            std::string::npos)
+      << all;
+}
+
+// The licence, the machine-readable copyright file, the Debian changelog and
+// a maintainer with an address.
+TEST(InstalledPackage, CarriesItsLicenceChangelogAndMaintainer) {
+  const std::string gpl = test::ReadHostFile("/usr/share/common-licenses/GPL-3");
+  ASSERT_FALSE(gpl.empty());
+  EXPECT_EQ(test::ReadHostFile(std::string(VELM_SOURCE_DIR) + "/LICENSE"), gpl);
+
+  const std::string copyright = test::ReadHostFile(kStage + "/usr/share/doc/velmora/copyright");
+  for (const char* line :
+       {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+        "Upstream-Name: Velmora\n", "Files: *\n", "License: GPL-3+\n",
+        "either version 3 of the License, or (at your option)",
+        "\"/usr/share/common-licenses/GPL-3\""})
+    EXPECT_NE(copyright.find(line), std::string::npos) << line << copyright;
+
+  auto [logStatus, log] =
+      Sh("gzip -dc '" + kStage + "/usr/share/doc/velmora/changelog.Debian.gz' | head -1");
+  EXPECT_EQ(logStatus, 0);
+  EXPECT_EQ(log, "velmora (2.0a-1) unstable; urgency=medium\n");
+
+  auto [fieldStatus, maintainer] = Sh("dpkg-deb -f '" + kPackage + "' Maintainer");
+  EXPECT_EQ(fieldStatus, 0);
+  const std::size_t open = maintainer.find('<'), at = maintainer.find('@');
+  EXPECT_TRUE(open != std::string::npos && open > 1 && at > open &&
+              maintainer.find(">\n") == maintainer.size() - 2)
+      << maintainer;
 }
 
 TEST(InstalledPackage, VersionFromThePath) {
