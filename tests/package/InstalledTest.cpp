@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -351,6 +352,41 @@ TEST(InstalledPackage, ManualPageIsCompleteAndClean) {
     if (word.rfind("--", 0) == 0) words.push_back(word.substr(0, word.find_first_of(",=")));
   }
   for (const std::string& word : words) EXPECT_NE(page.find(word), std::string::npos) << word;
+}
+
+// The rendered manual page, section by section: a heading starts at the
+// line's first column.
+std::map<std::string, std::string> ManualSections() {
+  auto [status, page] = Sh("LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l '" + kManPage + "'");
+  EXPECT_EQ(status, 0) << page;
+  std::map<std::string, std::string> sections;
+  std::string current;
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] != ' ') {
+      current = line;
+    } else {
+      sections[current] += line + "\n";
+    }
+  }
+  return sections;
+}
+
+// Where the program keeps things, and the keys of the Search set-up, stand
+// in their own sections (and the Space key in the README's key table).
+TEST(InstalledPackage, ManualPageFilesAndKeys) {
+  std::map<std::string, std::string> sections = ManualSections();
+  for (const char* path :
+       {"$XDG_DATA_HOME/velmora", "~/.local/share/velmora", "$XDG_CACHE_HOME/velmora",
+        "~/.cache/velmora", "disc lookup", "0700", "VELM.DAT", ".velm.lock"})
+    EXPECT_NE(sections["FILES"].find(path), std::string::npos) << path << sections["FILES"];
+  const std::string& keys = sections["KEYS"];
+  const std::size_t space = keys.find("Space");
+  ASSERT_NE(space, std::string::npos) << keys;
+  EXPECT_NE(keys.find("Search set-up", space), std::string::npos) << keys;
+
+  const std::string readme = test::ReadHostFile(kStage + "/usr/share/doc/velmora/README.md");
+  EXPECT_NE(readme.find("\n| Space | Search set-up | "), std::string::npos);
 }
 
 TEST(InstalledPackage, BashCompletesTheOptions) {
