@@ -344,13 +344,15 @@ TEST(ProgramCommandLine, UnknownOptionAndNoTerminal) {
     return test::RunProgram(
         {"/bin/sh", "-c", "cd \"$1\" && ./velm " + args + " 2>&1 </dev/null", "sh", dir.Path()});
   };
-  auto [unknown, usage] = run("--frobnicate");
+  auto [unknown, message] = run("--frobnicate");
   EXPECT_EQ(unknown, 2);
-  EXPECT_NE(usage.find("unknown option --frobnicate"), std::string::npos) << usage;
-  EXPECT_NE(usage.find("Usage: velm"), std::string::npos) << usage;
-  auto [noTerminal, message] = run("");
+  // The problem and the way to the help, not the whole usage that would
+  // scroll the problem away.
+  EXPECT_EQ(message,
+            "velm: unknown option --frobnicate\nTry 'velm --help' for more information.\n");
+  auto [noTerminal, refusal] = run("");
   EXPECT_EQ(noTerminal, 1);
-  EXPECT_EQ(message, "velm: standard input and output must be a terminal\n");
+  EXPECT_EQ(refusal, "velm: standard input and output must be a terminal\n");
   for (const char* option : {"-h", "-V"}) {
     auto [status, out] = run(option);
     EXPECT_EQ(status, 0) << option;
