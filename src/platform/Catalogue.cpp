@@ -127,12 +127,12 @@ StartPlace ReadStartPlace(std::optional<std::string> dirOption, const std::strin
   std::error_code ec;
   place.currentDirectory = fs::current_path(ec).string();
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    place.executableDirectory = exe.parent_path().string();
-    place.besideACatalogue = HoldsCatalogueFiles(place.executableDirectory);
-  }
+  if (!ec) place.executableDirectory = exe.parent_path().string();
   // A name without a slash is looked up in the PATH by whoever started us.
   place.foundThroughPath = !argv0.empty() && argv0.find('/') == std::string::npos;
+  // Only a start by a path asks what lies beside the program.
+  if (!place.foundThroughPath && !place.executableDirectory.empty())
+    place.besideACatalogue = HoldsCatalogueFiles(place.executableDirectory);
   return place;
 }
 
