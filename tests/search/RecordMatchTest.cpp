@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Cp437.h"
+#include "platform/pc/Cp437.h"
 #include "search/SearchFlags.h"
 #include "support/Session.h"
 #include "tui/Text.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <map>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
-#include "platform/ScreenDiff.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/terminal/ScreenDiff.h"
 
 namespace velm {
 
