@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "files/TransferCommand.h"
+#include "platform/pc/Video.h"
 #include "platform/process/Catalogue.h"
 #include "platform/process/Signals.h"
 #include "platform/terminal/TerminalConsole.h"
-#include "platform/pc/Video.h"
 #include "shell/CommandLine.h"
 #include "shell/Shell.h"
 

@@ -9,10 +9,10 @@
 #include <ctime>
 
 #include "platform/pc/Cp437.h"
-#include "platform/terminal/Curses.h"
 #include "platform/pc/Errors.h"
 #include "platform/process/ShellRunner.h"
 #include "platform/process/Signals.h"
+#include "platform/terminal/Curses.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/terminal/TerminalOutput.h"
 #include "platform/terminal/TerminalProbe.h"

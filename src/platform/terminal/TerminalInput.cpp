@@ -8,8 +8,8 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/terminal/Curses.h"
 #include "platform/process/Signals.h"
+#include "platform/terminal/Curses.h"
 #include "platform/terminal/TerminalKeys.h"
 
 namespace velm {
