@@ -73,7 +73,7 @@ long PeakKilobytes() {
 class TimedConsole final : public Console {
  public:
   void Show(const ScreenMemory& screen) override { keys.Show(screen); }
-  std::string PollKey() override { return keys.PollKey(); }
+  std::optional<InputEvent> PollEvent() override { return keys.PollEvent(); }
   bool WaitForKey(double timeoutSeconds) override {
     if (timeoutSeconds == 0.0 && Scanning()) {
       const double now = MonotonicSeconds();

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/pc/Cp437.h"
+
 namespace velm {
 namespace {
 
@@ -34,6 +36,18 @@ std::u32string TransliterateCharacter(char32_t ch) {
     i += U16_LENGTH(c);
   }
   return out;
+}
+
+std::string Cp437FormOf(char32_t ch) {
+  std::u32string near = TransliterateCharacter(ch);
+  if (near.empty() || near == std::u32string(1, ch)) return {};
+  std::string bytes;
+  for (char32_t n : near) {
+    int b = UnicodeToCp437(n);
+    if (b < 0) return {};
+    bytes += static_cast<char>(b);
+  }
+  return bytes;
 }
 
 }  // namespace velm
