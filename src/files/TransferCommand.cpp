@@ -15,11 +15,11 @@
 #include "files/HtmlPage.h"
 #include "files/Import.h"
 #include "files/ImportSources.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Errors.h"
 #include "platform/process/Catalogue.h"
 #include "platform/process/CatalogueLock.h"
-#include "platform/dos/Dos.h"
-#include "platform/pc/Errors.h"
-#include "platform/dos/FileGuards.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 
@@ -327,7 +327,7 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   }
   Options o;
   if (std::string bad = ParseOptions(args, o); !bad.empty()) {
-    err << "velm: " << bad << "\nTry 'velm --help'.\n";
+    err << BadOptionMessage(bad);
     return kBadOption;
   }
   if (o.help) {
@@ -337,6 +337,10 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   std::string catalogue = catalogueDirectory;
   while (catalogue.size() > 1 && catalogue.back() == '/') catalogue.pop_back();
   return o.command == "export" ? Export(o, catalogue, out, err) : Import(o, catalogue, in, err);
+}
+
+std::string BadOptionMessage(const std::string& problem) {
+  return "velm: " + problem + "\nTry 'velm --help' for more information.\n";
 }
 
 std::string TransferUsage() {

@@ -26,13 +26,14 @@ class TerminalConsole final : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Show(const ScreenMemory& screen) override;
-  std::string PollKey() override;
+  std::optional<InputEvent> PollEvent() override;
   bool WaitForKey(double timeoutSeconds) override;
   void Beep() override;
   double WallSeconds() override;
   double MonotonicSeconds() override;
   void Sleep(double seconds) override;
   TerminalSize Size() override;
+  bool WaitForRoom() override;
   bool HasColors() override;
   void GiveBack() override;
   void EchoText(const std::string& cp437) override;
