@@ -380,7 +380,10 @@ TEST(InstalledPackage, ManualPageFilesAndKeys) {
        {"$XDG_DATA_HOME/velmora", "~/.local/share/velmora", "$XDG_CACHE_HOME/velmora",
         "~/.cache/velmora", "disc lookup", "0700", "VELM.DAT", ".velm.lock"})
     EXPECT_NE(sections["FILES"].find(path), std::string::npos) << path << sections["FILES"];
-  const std::string& keys = sections["KEYS"];
+  // man fills its lines to the width, so words may stand two spaces apart.
+  std::string keys;
+  for (char c : sections["KEYS"])
+    if (c != ' ' || keys.empty() || keys.back() != ' ') keys += c;
   const std::size_t space = keys.find("Space");
   ASSERT_NE(space, std::string::npos) << keys;
   EXPECT_NE(keys.find("Search set-up", space), std::string::npos) << keys;
