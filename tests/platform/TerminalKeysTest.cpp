@@ -177,6 +177,10 @@ TEST(TerminalKeysTest, ALetterThePcLacksIsTypedAsItsPlainLatinForm) {
       {U"\u00F0", {"d"}},
       {U"\u0153", {"o", "e"}},  // a form of two letters is both
       {U"a\U0001F3B5b", {"a", kUntypable, "b"}},
+      // Chinese, Japanese and Korean letters have no plain form of their
+      // own, whatever the import makes of them: the field refuses them.
+      {U"x\u4E2D\u3042\u30AB\uD55Cy", {"x", kUntypable, kUntypable, kUntypable, kUntypable, "y"}},
+      {U"\u0416", {"Z"}},  // a Cyrillic letter has one (Ž, plain)
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(Chars(c.typed)), c.keys);
 }

@@ -285,7 +285,7 @@ std::string TypedBytes(char32_t c) {
   if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
   if (int b = UnicodeToCp437(c); b >= 128) return std::string(1, static_cast<char>(b));
   if (c < 32 || c == 127) return {};
-  std::string form = Cp437FormOf(c);
+  std::string form = TypedFormOf(c);
   for (char f : form)
     if (!TypableByte(static_cast<unsigned char>(f))) return {};
   return form;
@@ -303,6 +303,7 @@ void CharEvents(char32_t c, DecodedInput& out) {
     case 127:
       return key(std::string(1, kBackspace));
     case 3:  // Ctrl+C: in raw mode a key, and the program takes it as Esc
+      out.interrupt = true;
       return key(std::string(1, kEsc));
     case 12:  // Ctrl+L
       out.redraw = true;

@@ -39,6 +39,7 @@ struct DecodedInput {
   bool resized = false;            // the terminal changed its size
   bool redraw = false;             // Ctrl+L: draw the whole screen again
   bool suspend = false;            // Ctrl+Z: stop the program the usual way
+  bool interrupt = false;          // Ctrl+C came (as an Esc among the events)
 };
 
 // How long a paste may go without a byte before it ends there: a paste
@@ -52,8 +53,9 @@ constexpr double kPasteStallSeconds = 0.5;
 // stands for F1, F2 or F10 (many terminals keep F1 and F10 for themselves);
 // Esc followed by anything else stays an Esc of its own. Ctrl+C is Esc.
 // A character that code page 437 has is its byte; one that it lacks is
-// typed as its nearest plain-Latin form (Cp437FormOf: ř as r), and one
-// without such a form is an untypable event. The keypad's application
+// typed as its nearest plain-Latin form (TypedFormOf: ř as r), and one
+// without such a form (an emoji, a Chinese or Japanese letter) is an
+// untypable event. The keypad's application
 // sequences are its digits, point, operators and Enter. A bracketed paste
 // (ESC [ 200 ~ ... ESC [ 201 ~) is one paste event, its characters taken
 // the same way; a mouse report (SGR, or decoded by curses) is a mouse event

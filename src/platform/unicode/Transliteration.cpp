@@ -2,6 +2,7 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <memory>
 
@@ -48,6 +49,22 @@ std::string Cp437FormOf(char32_t ch) {
     bytes += static_cast<char>(b);
   }
   return bytes;
+}
+
+std::string TypedFormOf(char32_t ch) {
+  UErrorCode status = U_ZERO_ERROR;
+  switch (uscript_getScript(static_cast<UChar32>(ch), &status)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO:
+    case USCRIPT_YI:
+      return {};
+    default:
+      return Cp437FormOf(ch);
+  }
 }
 
 }  // namespace velm

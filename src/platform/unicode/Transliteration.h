@@ -17,4 +17,10 @@ std::u32string TransliterateCharacter(char32_t ch);
 // keyboard types for a character the PC has no key for.
 std::string Cp437FormOf(char32_t ch);
 
+// What typing a character the PC lacks stores: its Cp437FormOf, except for
+// the letters of the Chinese, Japanese and Korean scripts, whose
+// romanisation is a reading rather than a letter's plain form (中 would be
+// "zhong"): those have none, and a field refuses them.
+std::string TypedFormOf(char32_t ch);
+
 }  // namespace velm
