@@ -9,7 +9,8 @@
 #   platform <- tui <- records <- (search, sort, output, files) <- shell <- main.cpp
 #
 # The four command folders stand side by side and never include each other.
-# Curses, terminfo and CUPS headers belong to platform alone. Every offence is
+# Curses, terminfo, CUPS, libcdio, libdiscid and libcurl headers belong to
+# platform alone. Every offence is
 # listed, then the scan fails; on success it touches STAMP.
 cmake_minimum_required(VERSION 3.22)
 
@@ -33,7 +34,7 @@ set(below_shell "every layer but itself")
 
 # Headers of the terminal and printer libraries, by the name an include gives.
 set(platform_only_headers
-    "^(n?curses|ncursesw/.*|ncurses/.*|curses/.*|term|termcap|term_entry|unctrl|panel|menu|form|cups/.*)\\.h$")
+    "^(n?curses|ncursesw/.*|ncurses/.*|curses/.*|term|termcap|term_entry|unctrl|panel|menu|form|cups/.*|cdio/.*|discid/.*|curl/.*)\\.h$")
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "LayerScan: give -DROOT=<the src directory>")

@@ -1,0 +1,108 @@
+#include "support/DiscImages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "support/TempDir.h"
+
+namespace velm::test {
+namespace {
+
+constexpr long kSectorBytes = 2352;
+constexpr int kSessionGap = 11400;
+
+void WriteSilence(const std::string& path, long sectors) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::ftruncate(fd, sectors * kSectorBytes) != 0) throw std::runtime_error(path);
+  ::close(fd);
+}
+
+// "MM:SS:FF" of a sector count.
+std::string Msf(int sectors) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", sectors / 75 / 60, sectors / 75 % 60,
+                sectors % 75);
+  return text;
+}
+
+std::string Quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+std::string At(const std::vector<std::string>& v, int i) {
+  return i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : "";
+}
+
+}  // namespace
+
+std::vector<int> ImageOffsets(int tracks) {
+  std::vector<int> offsets;
+  for (int k = 0; k < tracks; ++k) offsets.push_back(150 + k * kImageTrackSectors);
+  return offsets;
+}
+
+std::string WriteTocImage(const std::string& dir, const std::string& name, int tracks,
+                          const ImageText* text) {
+  WriteSilence(dir + "/" + name + ".raw", static_cast<long>(tracks) * kImageTrackSectors);
+  // libcdio reads the language map on one line only.
+  std::string toc = "CD_DA\n";
+  if (text) {
+    toc += "CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n  LANGUAGE 0 {\n";
+    if (!text->title.empty()) toc += "    TITLE " + Quoted(text->title) + "\n";
+    if (!text->performer.empty()) toc += "    PERFORMER " + Quoted(text->performer) + "\n";
+    if (!text->genre.empty()) toc += "    GENRE " + Quoted(text->genre) + "\n";
+    toc += "  }\n}\n";
+  }
+  for (int k = 0; k < tracks; ++k) {
+    toc += "\nTRACK AUDIO\n";
+    if (text) {
+      toc += "CD_TEXT {\n  LANGUAGE 0 {\n";
+      if (!At(text->trackTitles, k).empty())
+        toc += "    TITLE " + Quoted(At(text->trackTitles, k)) + "\n";
+      if (!At(text->trackPerformers, k).empty())
+        toc += "    PERFORMER " + Quoted(At(text->trackPerformers, k)) + "\n";
+      toc += "  }\n}\n";
+    }
+    // libcdio places each track by its start in the file.
+    toc += "FILE " + Quoted(name + ".raw") + " " + (k == 0 ? "0" : Msf(k * kImageTrackSectors)) +
+           " " + Msf(kImageTrackSectors) + "\n";
+  }
+  const std::string path = dir + "/" + name + ".toc";
+  WriteHostFile(path, toc);
+  return path;
+}
+
+std::string WriteCueImage(const std::string& dir, const std::string& name, int tracks,
+                          const ImageText* text, bool dataTrack) {
+  const int audioEnd = tracks * kImageTrackSectors;
+  const int dataStart = audioEnd + kSessionGap;
+  WriteSilence(dir + "/" + name + ".bin", dataTrack ? dataStart + kImageTrackSectors : audioEnd);
+  std::string cue;
+  if (text && !text->title.empty()) cue += "TITLE " + Quoted(text->title) + "\n";
+  if (text && !text->performer.empty()) cue += "PERFORMER " + Quoted(text->performer) + "\n";
+  // libcdio opens the .bin named as the sheet.
+  cue += "FILE " + Quoted(name + ".bin") + " BINARY\n";
+  for (int k = 0; k < tracks; ++k) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", k + 1);
+    cue += std::string("  TRACK ") + number + " AUDIO\n";
+    if (text && !At(text->trackTitles, k).empty())
+      cue += "    TITLE " + Quoted(At(text->trackTitles, k)) + "\n";
+    if (text && !At(text->trackPerformers, k).empty())
+      cue += "    PERFORMER " + Quoted(At(text->trackPerformers, k)) + "\n";
+    cue += "    INDEX 01 " + Msf(k * kImageTrackSectors) + "\n";
+  }
+  if (dataTrack) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", tracks + 1);
+    cue += std::string("  TRACK ") + number + " MODE1/2352\n    INDEX 01 " + Msf(dataStart) + "\n";
+  }
+  const std::string path = dir + "/" + name + ".cue";
+  WriteHostFile(path, cue);
+  return path;
+}
+
+}  // namespace velm::test
