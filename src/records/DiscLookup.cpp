@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -147,45 +149,46 @@ bool SafeDiscId(const std::string& id) {
   });
 }
 
-// The service's pace: no request before this moment (the steady clock).
-// A second after the last request, or a 503's Retry-After. Other runs of
-// the program on this machine leave the same moment, as wall-clock time, in
-// the cache directory.
-std::chrono::steady_clock::time_point gNotBefore{};
+// Each service's pace: no request before this moment (the steady clock), a
+// second after the last request or a 503's Retry-After. Other runs of the
+// program on this machine leave the same moment, as wall-clock time, in the
+// cache directory, a file for each service.
+std::map<std::string, std::chrono::steady_clock::time_point> gNotBefore;
 
-std::string PaceFile() {
+std::string PaceFile(const std::string& service) {
   const std::string dir = ProgramCacheDirectory();
-  return dir.empty() ? "" : dir + "/next-request";
+  if (dir.empty()) return "";
+  std::uint32_t hash = 2166136261u;  // FNV-1a: the same name in every run
+  for (unsigned char c : service) hash = (hash ^ c) * 16777619u;
+  char name[32];
+  std::snprintf(name, sizeof name, "next-request-%08x", static_cast<unsigned>(hash));
+  return dir + "/" + name;
 }
 
-void NoteNotBefore(double secondsFromNow) {
-  gNotBefore =
-      std::max(gNotBefore, std::chrono::steady_clock::now() +
-                               std::chrono::milliseconds(static_cast<long>(secondsFromNow * 1000)));
-  const std::string file = PaceFile();
+double WallNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void NoteNotBefore(const std::string& service, double secondsFromNow) {
+  auto& at = gNotBefore[service];
+  at = std::max(at, std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<long>(secondsFromNow * 1000)));
+  const std::string file = PaceFile(service);
   if (file.empty()) return;
-  const double wall =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() +
-      secondsFromNow;
-  WriteCacheFile(file, std::to_string(wall) + "\n");
+  WriteCacheFile(file, std::to_string(WallNow() + secondsFromNow) + "\n");
 }
 
-// Seconds to wait before the next request may go.
-double SecondsToWait() {
+// Seconds to wait before the next request to the service may go.
+double SecondsToWait(const std::string& service) {
   double wait =
-      std::chrono::duration<double>(gNotBefore - std::chrono::steady_clock::now()).count();
-  const std::string file = PaceFile();
+      std::chrono::duration<double>(gNotBefore[service] - std::chrono::steady_clock::now()).count();
+  const std::string file = PaceFile(service);
   if (!file.empty()) {
     if (auto text = ReadCacheFile(file)) {
       char* end = nullptr;
       double at = std::strtod(text->c_str(), &end);
-      if (end != text->c_str()) {
-        double now =
-            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        // A moment far ahead is a clock that was put back: not waited for.
-        if (at - now < 3600) wait = std::max(wait, at - now);
-      }
+      // A moment far ahead is a clock that was put back: not waited for.
+      if (end != text->c_str() && at - WallNow() < 3600) wait = std::max(wait, at - WallNow());
     }
   }
   return wait;
@@ -196,8 +199,9 @@ constexpr double kLongestWait = 10.0;
 
 enum class Asked { kAnswer, kNotFound, kFailed, kStopped };
 
-Asked Ask(const std::string& url, const DiscSearch& search, std::string& body, std::string& note) {
-  double wait = SecondsToWait();
+Asked Ask(const std::string& service, const std::string& url, const DiscSearch& search,
+          std::string& body, std::string& note) {
+  double wait = SecondsToWait(service);
   if (wait > kLongestWait) {
     note = "MusicBrainz asked to wait " + std::to_string(static_cast<int>(wait + 0.5)) +
            " seconds more";
@@ -217,9 +221,9 @@ Asked Ask(const std::string& url, const DiscSearch& search, std::string& body, s
   request.url = url;
   request.userAgent = LookupUserAgent();
   request.stop = search.stop;
-  NoteNotBefore(1.0);
+  NoteNotBefore(service, 1.0);
   HttpAnswer answer = HttpGet(request);
-  NoteNotBefore(1.0);  // a second after the answer, too
+  NoteNotBefore(service, 1.0);  // a second after the answer, too
   if (answer.stopped) return Asked::kStopped;
   if (!answer.failure.empty()) {
     note = "MusicBrainz cannot be reached: " + answer.failure;
@@ -232,7 +236,7 @@ Asked Ask(const std::string& url, const DiscSearch& search, std::string& body, s
   if (answer.status == 404) return Asked::kNotFound;
   if (answer.status == 503) {
     const int after = answer.retryAfter >= 0 ? answer.retryAfter : 1;
-    NoteNotBefore(after);
+    NoteNotBefore(service, after);
     note = "MusicBrainz is busy: try again in " + std::to_string(after) +
            (after == 1 ? " second" : " seconds");
     return Asked::kFailed;
@@ -377,19 +381,18 @@ DiscFindings FindDisc(const DiscSearch& search) {
     }
   }
   const bool lookup = EnvOr("VELM_LOOKUP", "1") != "0" && !search.offline;
-  if (!found && !f.discId.empty() && !lookup) {
-    f.lookupNote = search.offline ? "" : "The lookup is off (VELM_LOOKUP=0)";
-  }
   if (!found && !f.discId.empty() && lookup) {
     std::string base = EnvOr("VELM_MUSICBRAINZ_URL", kDefaultService);
     while (!base.empty() && base.back() == '/') base.pop_back();
     std::string body, note;
     bool approximate = false;
-    Asked asked = Ask(base + "/ws/2/discid/" + UrlEncode(f.discId) + "?" + kIncludes + "&fmt=json",
-                      search, body, note);
+    Asked asked =
+        Ask(base, base + "/ws/2/discid/" + UrlEncode(f.discId) + "?" + kIncludes + "&fmt=json",
+            search, body, note);
     if (asked == Asked::kNotFound) {
       approximate = true;
-      asked = Ask(base + "/ws/2/discid/-?toc=" + TocQuery(identity.toc) + "&cdstubs=no&" +
+      asked = Ask(base,
+                  base + "/ws/2/discid/-?toc=" + TocQuery(identity.toc) + "&cdstubs=no&" +
                       kIncludes + "&fmt=json",
                   search, body, note);
       if (asked == Asked::kNotFound) note = "MusicBrainz does not know the disc";
@@ -414,6 +417,9 @@ DiscFindings FindDisc(const DiscSearch& search) {
     }
   }
   if (hasText) f.candidates.push_back(fromText);
+  // Asked not to look up, only an empty result needs to say so.
+  if (!lookup && f.candidates.empty() && !search.offline)
+    f.lookupNote = "The lookup is off (VELM_LOOKUP=0)";
   std::stable_partition(f.candidates.begin(), f.candidates.end(),
                         [](const DiscCandidate& c) { return !c.fromCdText && !c.approximate; });
   return f;
