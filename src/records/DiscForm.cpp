@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/PcKeys.h"
+#include "platform/Signals.h"
 #include "platform/Video.h"
 #include "records/DiscFill.h"
 #include "records/DiscLookup.h"
@@ -68,7 +69,9 @@ void ShowWorking(const std::string& what) {
   Present();
 }
 
+// Esc, or a signal that ends the program, stops the reading.
 bool EscPressed() {
+  if (PendingSignal() != 0) return true;
   while (KeyWaiting()) {
     if (ReadKey() == std::string(1, kEsc)) return true;
   }
@@ -85,6 +88,7 @@ void FillFormFromDisc() {
   DiscFindings found = FindDisc(search);
   ScreenStore(Slot::Second, SlotOp::Restore);
   if (found.stopped) {
+    ActOnPendingSignal();
     FlushKeyboard();
     return;
   }
