@@ -159,12 +159,21 @@ TEST(DiscToc, TellsWhatIsWrongWithASource) {
   TempDir dir;
   test::WriteHostFile(dir.Join("junk.toc"), "this is no table of contents\n");
   test::WriteHostFile(dir.Join("junk.cue"), "");
-  for (const std::string& path : {dir.Join("missing.toc"), dir.Join("junk.toc"),
-                                  dir.Join("junk.cue"), std::string("/dev/null")}) {
+  // A data CD: one MODE1 track, no audio.
+  test::WriteHostFile(dir.Join("data.bin"), std::string(2352 * 300, '\0'));
+  test::WriteHostFile(dir.Join("data.cue"),
+                      "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {dir.Join("missing.toc"), "no such drive or disc image"},
+      {dir.Join("junk.toc"), "not a disc image that can be read"},
+      {dir.Join("junk.cue"), "not a disc image that can be read"},
+      {dir.Join("data.cue"), "not an audio CD"},
+      {"/dev/null", "no disc in the drive"},  // a device that is no drive
+  };
+  for (const auto& [path, says] : cases) {
     SCOPED_TRACE(path);
     DiscReading r = ReadDisc(path);
-    EXPECT_NE(r.problem, "");
-    EXPECT_NE(r.problem.find(path), std::string::npos) << r.problem;
+    EXPECT_EQ(r.problem, path + ": " + says);
     EXPECT_TRUE(r.tracks.empty());
   }
 }

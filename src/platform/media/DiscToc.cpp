@@ -212,6 +212,7 @@ DiscReading ReadDisc(const std::string& source) {
   for (track_t t = first; t < first + count; ++t) {
     const lba_t lba = cdio_get_track_lba(cd.get(), t);
     if (lba == CDIO_INVALID_LBA) {
+      r.tracks.clear();
       r.problem = name + ": the table of contents cannot be read";
       return r;
     }
@@ -224,10 +225,12 @@ DiscReading ReadDisc(const std::string& source) {
   }
   const lba_t leadout = cdio_get_track_lba(cd.get(), CDIO_CDROM_LEADOUT_TRACK);
   if (leadout == CDIO_INVALID_LBA || leadout <= r.tracks.back().offset) {
+    r.tracks.clear();
     r.problem = name + ": the table of contents cannot be read";
     return r;
   }
   if (!anyAudio) {
+    r.tracks.clear();
     r.problem = name + ": not an audio CD";
     return r;
   }
