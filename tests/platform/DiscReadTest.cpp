@@ -127,6 +127,24 @@ TEST(DiscToc, ReadsCueSheetsInUtf8AndInLatin1) {
   EXPECT_EQ(r.text.trackTitles[0], "\u00c9t\u00e9");
 }
 
+TEST(DiscToc, DecodesADrivesCdTextInMsJisAndLatin1) {
+  DiscText t;
+  // 東京 by ウタダ, track 1 桜, in Shift-JIS.
+  ASSERT_TRUE(CdTextOfPacks(
+      test::CdTextPacks(0x80, {"\x93\x8c\x8b\x9e", "\x8d\xf7"}, {"\x83\x45\x83\x5e\x83\x5f", ""}),
+      1, t));
+  EXPECT_EQ(t.title, "\u6771\u4eac");
+  EXPECT_EQ(t.performer, "\u30a6\u30bf\u30c0");
+  EXPECT_EQ(t.trackTitles, std::vector<std::string>{"\u685c"});
+  ASSERT_TRUE(CdTextOfPacks(
+      test::CdTextPacks(0x00, {"Caf\xe9", "\xc9t\xe9", "Deux"}, {"Moi", "", ""}), 2, t));
+  EXPECT_EQ(t.title, "Caf\u00e9");
+  EXPECT_EQ(t.performer, "Moi");
+  EXPECT_EQ(t.trackTitles, (std::vector<std::string>{"\u00c9t\u00e9", "Deux"}));
+  EXPECT_FALSE(CdTextOfPacks("", 1, t));
+  EXPECT_FALSE(CdTextOfPacks(std::string(18, '\0'), 1, t));
+}
+
 TEST(DiscToc, AnImageWithoutCdTextHasATableOnly) {
   TempDir dir;
   for (const std::string& path :

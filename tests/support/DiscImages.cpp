@@ -36,7 +36,67 @@ std::string At(const std::vector<std::string>& v, int i) {
   return i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : "";
 }
 
+// CRC-16/CCITT of a pack's 16 bytes, inverted, as CD-TEXT stores it.
+unsigned PackCrc(const unsigned char* pack) {
+  unsigned crc = 0;
+  for (int i = 0; i < 16; ++i) {
+    crc ^= static_cast<unsigned>(pack[i]) << 8;
+    for (int b = 0; b < 8; ++b) crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) : (crc << 1);
+  }
+  return ~crc & 0xFFFF;
+}
+
 }  // namespace
+
+std::string CdTextPacks(int charCode, const std::vector<std::string>& titles,
+                        const std::vector<std::string>& performers) {
+  const bool doubleByte = charCode == 0x80;
+  const std::string end = doubleByte ? std::string(2, '\0') : std::string(1, '\0');
+  std::string out;
+  int sequence = 0;
+  auto pack = [&](int type, int track, const std::string& twelve) {
+    unsigned char p[18] = {};
+    p[0] = static_cast<unsigned char>(type);
+    p[1] = static_cast<unsigned char>(track);
+    p[2] = static_cast<unsigned char>(sequence++);
+    p[3] = doubleByte && type != 0x8f ? 0x80 : 0;
+    for (std::size_t i = 0; i < 12 && i < twelve.size(); ++i)
+      p[4 + i] = static_cast<unsigned char>(twelve[i]);
+    const unsigned crc = PackCrc(p);
+    p[16] = static_cast<unsigned char>(crc >> 8);
+    p[17] = static_cast<unsigned char>(crc & 0xFF);
+    out.append(reinterpret_cast<const char*>(p), 18);
+  };
+  // Each kind's strings run on through its packs; a pack names the track of
+  // the string it starts with (this fixture keeps every string in one pack).
+  int counts[16] = {};
+  auto strings = [&](int type, const std::vector<std::string>& values) {
+    std::string stream;
+    std::vector<int> trackAt;
+    for (std::size_t t = 0; t < values.size(); ++t) {
+      const std::string s = values[t] + end;
+      for (std::size_t i = 0; i < s.size(); ++i) trackAt.push_back(static_cast<int>(t));
+      stream += s;
+    }
+    for (std::size_t at = 0; at < stream.size(); at += 12) {
+      pack(type, trackAt[at], stream.substr(at, 12));
+      ++counts[type - 0x80];
+    }
+  };
+  strings(0x80, titles);
+  strings(0x81, performers);
+  counts[15] = 3;
+  unsigned char size[36] = {};
+  size[0] = static_cast<unsigned char>(charCode);
+  size[1] = 1;
+  size[2] = static_cast<unsigned char>(titles.size() - 1);
+  for (int k = 0; k < 16; ++k) size[4 + k] = static_cast<unsigned char>(counts[k]);
+  size[20] = static_cast<unsigned char>(sequence + 2);  // the last pack of block 0
+  size[28] = doubleByte ? 0x69 : 0x09;                  // Japanese, English
+  for (int k = 0; k < 3; ++k)
+    pack(0x8f, k, std::string(reinterpret_cast<const char*>(size) + 12 * k, 12));
+  return out;
+}
 
 std::vector<int> ImageOffsets(int tracks) {
   std::vector<int> offsets;

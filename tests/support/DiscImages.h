@@ -29,6 +29,13 @@ std::string WriteTocImage(const std::string& dir, const std::string& name, int t
 std::string WriteCueImage(const std::string& dir, const std::string& name, int tracks,
                           const ImageText* text = nullptr, bool dataTrack = false);
 
+// CD-TEXT packs as a drive hands them out (without the 4-byte header): the
+// titles and performers of the disc ([0]) and its tracks, each string as
+// the bytes of `charCode` (0x00 ISO-8859-1, 0x80 MS-JIS, whose strings end
+// with two zero bytes), the size information packs, every pack's CRC.
+std::string CdTextPacks(int charCode, const std::vector<std::string>& titles,
+                        const std::vector<std::string>& performers);
+
 // The offsets of an image's tracks as MusicBrainz counts them: 150, 450, ...
 std::vector<int> ImageOffsets(int tracks);
 

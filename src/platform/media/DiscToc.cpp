@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <regex>
+#include <vector>
 
 namespace velm {
 namespace {
@@ -98,6 +100,28 @@ std::string GenreText(const std::string& genre) {
   return utf8;
 }
 
+// The fields of libcdio's CD-TEXT for tracks first..first+count-1; false
+// when it holds no title or performer at all.
+bool TextOf(cdtext_t* text, int first, int count, DiscText& t) {
+  t = {};
+  t.title = Field(text, CDTEXT_FIELD_TITLE, 0);
+  t.performer = Field(text, CDTEXT_FIELD_PERFORMER, 0);
+  t.genre = GenreText(Field(text, CDTEXT_FIELD_GENRE, 0));
+  if (t.genre.empty()) {
+    cdtext_genre_t code = cdtext_get_genre(text);
+    if (code > CDTEXT_GENRE_UNDEFINED && code <= CDTEXT_GENRE_WORLD_MUSIC)
+      if (const char* g = cdtext_genre2str(code)) t.genre = g;
+  }
+  bool any = !t.title.empty() || !t.performer.empty();
+  for (int k = first; k < first + count; ++k) {
+    t.trackTitles.push_back(Field(text, CDTEXT_FIELD_TITLE, static_cast<track_t>(k)));
+    t.trackPerformers.push_back(Field(text, CDTEXT_FIELD_PERFORMER, static_cast<track_t>(k)));
+    any = any || !t.trackTitles.back().empty();
+  }
+  if (!any) t = {};
+  return any;
+}
+
 // libcdio opens the audio files a .toc names relative to the current
 // directory, not to the .toc. A .toc with such names is read through a copy
 // in the temporary directory whose names are made absolute; the copy goes
@@ -163,6 +187,19 @@ std::string UndoLatin1Reading(const std::string& text) {
     }
   }
   return IsUtf8BeyondAscii(bytes) ? bytes : text;
+}
+
+bool CdTextOfPacks(const std::string& packs, int tracks, DiscText& out) {
+  InitialiseLibcdio();
+  out = {};
+  struct Free {
+    void operator()(cdtext_t* t) const { cdtext_destroy(t); }
+  };
+  std::unique_ptr<cdtext_t, Free> text(cdtext_init());
+  if (!text || packs.empty()) return false;
+  std::vector<std::uint8_t> bytes(packs.begin(), packs.end());
+  if (cdtext_data_init(text.get(), bytes.data(), bytes.size()) != 0) return false;
+  return TextOf(text.get(), 1, tracks, out);
 }
 
 DiscReading ReadDisc(const std::string& source) {
@@ -239,33 +276,18 @@ DiscReading ReadDisc(const std::string& source) {
   r.leadout = leadout;
 
   if (cdtext_t* text = cdio_get_cdtext(cd.get())) {
-    DiscText& t = r.text;
-    t.title = Field(text, CDTEXT_FIELD_TITLE, 0);
-    t.performer = Field(text, CDTEXT_FIELD_PERFORMER, 0);
-    t.genre = GenreText(Field(text, CDTEXT_FIELD_GENRE, 0));
-    if (t.genre.empty()) {
-      cdtext_genre_t code = cdtext_get_genre(text);
-      if (code > CDTEXT_GENRE_UNDEFINED && code <= CDTEXT_GENRE_WORLD_MUSIC)
-        if (const char* g = cdtext_genre2str(code)) t.genre = g;
-    }
-    bool any = !t.title.empty() || !t.performer.empty();
-    for (track_t k = first; k < first + count; ++k) {
-      t.trackTitles.push_back(Field(text, CDTEXT_FIELD_TITLE, k));
-      t.trackPerformers.push_back(Field(text, CDTEXT_FIELD_PERFORMER, k));
-      any = any || !t.trackTitles.back().empty();
-    }
+    r.hasText = TextOf(text, first, count, r.text);
     // libcdio reads a .cue sheet as ISO-8859-1; one in UTF-8 is read again.
-    if (LowerEndsWith(name, ".cue")) {
+    if (r.hasText && LowerEndsWith(name, ".cue")) {
       std::ifstream sheet(name, std::ios::binary);
       std::string raw((std::istreambuf_iterator<char>(sheet)), std::istreambuf_iterator<char>());
       if (IsUtf8BeyondAscii(raw)) {
-        for (std::string* s : {&t.title, &t.performer, &t.genre}) *s = UndoLatin1Reading(*s);
-        for (auto& s : t.trackTitles) s = UndoLatin1Reading(s);
-        for (auto& s : t.trackPerformers) s = UndoLatin1Reading(s);
+        DiscText& t = r.text;
+        for (std::string* f : {&t.title, &t.performer, &t.genre}) *f = UndoLatin1Reading(*f);
+        for (auto& f : t.trackTitles) f = UndoLatin1Reading(f);
+        for (auto& f : t.trackPerformers) f = UndoLatin1Reading(f);
       }
     }
-    r.hasText = any;
-    if (!any) r.text = {};
   }
   return r;
 }

@@ -34,6 +34,12 @@ struct DiscReading {
 // source is libcdio's default drive. Never prints anything.
 DiscReading ReadDisc(const std::string& source);
 
+// The CD-TEXT of `tracks` tracks from its packs as a drive hands them out
+// (without the 4-byte header), decoded by libcdio as for a drive: each
+// block's character code (ISO-8859-1, ASCII or MS-JIS) as UTF-8. False when
+// the packs hold no CD-TEXT.
+bool CdTextOfPacks(const std::string& packs, int tracks, DiscText& out);
+
 // libcdio reads a .cue sheet's text as ISO-8859-1. A sheet written in UTF-8
 // then comes out with each of its bytes as a letter of its own; this undoes
 // that when `text` is such a reading of valid UTF-8, else returns it as it is.
