@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -245,6 +248,41 @@ Asked Ask(const std::string& service, const std::string& url, const DiscSearch& 
   return Asked::kFailed;
 }
 
+// Reads the disc while `stop` may end the wait: a drive can take seconds to
+// spin up. A reading that was stopped runs on to its end by itself and is
+// thrown away.
+DiscReading ReadStoppable(const std::string& source, const std::function<bool()>& stop,
+                          bool& stopped) {
+  stopped = false;
+  if (!stop) return ReadDisc(source);
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    DiscReading reading;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, source] {
+    DiscReading r = ReadDisc(source);
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->reading = std::move(r);
+    shared->finished = true;
+    shared->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  while (!shared->done.wait_for(lock, std::chrono::milliseconds(50),
+                                [&] { return shared->finished; })) {
+    lock.unlock();
+    const bool stopNow = stop();
+    lock.lock();
+    if (stopNow && !shared->finished) {
+      stopped = true;
+      return {};
+    }
+  }
+  return std::move(shared->reading);
+}
+
 std::string TocQuery(const std::string& toc) {
   std::string q = toc;
   std::replace(q.begin(), q.end(), ' ', '+');
@@ -342,7 +380,8 @@ DiscFindings FindDisc(const DiscSearch& search) {
   DiscFindings f;
   if (search.progress) search.progress("Reading the disc...");
   const std::string source = search.source.empty() ? EnvOr("VELM_CDROM", "") : search.source;
-  DiscReading disc = ReadDisc(source);
+  DiscReading disc = ReadStoppable(source, search.stop, f.stopped);
+  if (f.stopped) return f;
   if (!disc.problem.empty()) {
     f.problem = disc.problem;
     return f;

@@ -40,6 +40,20 @@ TEST(DiscForm, F3FillsTheFormFromTheChosenCandidateAndSavesAsTyped) {
                                    {"Un", "Deux", "Trois"})));
 }
 
+TEST(DiscForm, F3InEditFillsTheDiscBeingEdited) {
+  DiscSession d(&kText);
+  d.s.WriteRecords("VELM.DAT", Numbered(2));
+  // The pick list's first disc; F3 from its track list, then save.
+  ASSERT_EQ(d.s.Run(kEdit + "Enter Enter Enter Enter Enter F3 Enter Esc Y"), kStillWaiting)
+      << d.s.ScreenDump();
+  auto records = d.s.ReadRecords("VELM.DAT");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(RecordBytes(records[0]),
+            RecordBytes(MakeRecord("", "Fran\x87oise Hardy", "Comme d\x82j\x85", "Pop",
+                                   {"Un", "Deux", "Trois"})));
+  EXPECT_EQ(RecordBytes(records[1]), RecordBytes(Numbered(2)[1]));
+}
+
 TEST(DiscForm, EscInTheListLeavesTheFormAsItWas) {
   DiscSession d(&kText);
   ASSERT_EQ(d.s.Run(kAdd + "\"Typed\" F3 Esc Esc Y"), kStillWaiting) << d.s.ScreenDump();

@@ -1,6 +1,9 @@
 // The disc lookup against a MusicBrainz stand-in on 127.0.0.1: the
 // candidates, the filling rules, the service's rules and the cache.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -276,6 +279,31 @@ TEST(DiscLookup, NoServerAndAServerThatNeverAnswers) {
     EXPECT_TRUE(f.stopped);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
+}
+
+TEST(DiscLookup, EscStopsAReadingThatTakesLong) {
+  // A named pipe stands for a drive that takes long: opening it waits for a
+  // writer that does not come.
+  test::TempDir dir;
+  const std::string slow = dir.Join("slow.cue");
+  ASSERT_EQ(::mkfifo(slow.c_str(), 0600), 0);
+  ASSERT_EQ(::link(slow.c_str(), dir.Join("slow.fifo").c_str()), 0);
+  ScopedEnv cdrom("VELM_CDROM", slow);
+  DiscSearch s;
+  const auto start = std::chrono::steady_clock::now();
+  s.stop = [&] {
+    return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(200);
+  };
+  DiscFindings f = FindDisc(s);
+  EXPECT_TRUE(f.stopped);
+  EXPECT_TRUE(f.candidates.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The reading left behind comes to its end: the name holds a plain file
+  // from now on, and the pipe gets its writer.
+  test::WriteHostFile(dir.Join("plain"), "");
+  ASSERT_EQ(::rename(dir.Join("plain").c_str(), slow.c_str()), 0);
+  const int fd = ::open(dir.Join("slow.fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
 }
 
 TEST(DiscLookup, NoRequestAtAllWithTheLookupOff) {
