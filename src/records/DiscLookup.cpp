@@ -444,7 +444,8 @@ DiscFindings FindDisc(const DiscSearch& search) {
       if (CandidatesFromAnswer(body, f.discId, trackCount, approximate, got)) {
         f.candidates = std::move(got);
         if (f.candidates.empty()) f.lookupNote = "MusicBrainz does not know the disc";
-        if (cacheable) {
+        // An unknown disc is asked again next time: it may be known by then.
+        if (cacheable && !f.candidates.empty()) {
           Json kept = {{"approximate", approximate}, {"answer", Json::parse(body, nullptr, false)}};
           WriteCacheFile(cacheFile, kept.dump() + "\n");
         }

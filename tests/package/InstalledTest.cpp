@@ -302,7 +302,8 @@ TEST(InstalledPackage, BashCompletesTheOptions) {
   EXPECT_EQ(complete("velm --p", 1), "--print-dir\n");
   EXPECT_EQ(complete("velm --dir us", 2), "usr\n");
   EXPECT_EQ(complete("velm export --format j", 3), "json\n");
-  EXPECT_EQ(complete("velm import --d", 2), "--dry-run\n--dir\n");
+  EXPECT_EQ(complete("velm import --d", 2), "--dry-run\n--disc\n--dir\n");
+  EXPECT_EQ(complete("velm import --o", 2), "--offline\n");
 }
 
 }  // namespace
