@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "Floors.h"
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
-#include "platform/TerminalConsole.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "search/SearchFlags.h"

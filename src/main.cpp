@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "files/TransferCommand.h"
-#include "platform/Catalogue.h"
-#include "platform/Signals.h"
-#include "platform/TerminalConsole.h"
-#include "platform/Video.h"
+#include "platform/process/Catalogue.h"
+#include "platform/process/Signals.h"
+#include "platform/terminal/TerminalConsole.h"
+#include "platform/pc/Video.h"
 #include "shell/CommandLine.h"
 #include "shell/Shell.h"
 

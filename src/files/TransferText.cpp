@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/Cp437.h"
-#include "platform/Transliteration.h"
+#include "platform/pc/Cp437.h"
+#include "platform/unicode/Transliteration.h"
 
 namespace velm {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Video.h"
 #include "tui/Dialog.h"
 
 namespace velm {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/Cp437.h"
-#include "platform/FixedText.h"
-#include "platform/Transliteration.h"
+#include "platform/pc/Cp437.h"
+#include "platform/pc/FixedText.h"
+#include "platform/unicode/Transliteration.h"
 
 namespace velm {
 namespace {

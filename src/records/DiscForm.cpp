@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/PcKeys.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
+#include "platform/process/Signals.h"
 #include "records/DiscFill.h"
 #include "records/DiscLookup.h"
 #include "records/Record.h"

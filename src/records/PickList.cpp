@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "tui/Dialog.h"
 #include "tui/Keyboard.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/process/Signals.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/DiscForm.h"
 #include "records/RecordForm.h"

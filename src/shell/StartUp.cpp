@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Errors.h"
-#include "platform/Video.h"
+#include "platform/pc/Errors.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 #include "tui/Colors.h"
 #include "tui/Dialog.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
-#include "platform/Video.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/State.h"

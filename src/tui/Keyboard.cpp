@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
-#include "platform/Video.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
 #include "tui/Text.h"
 
 namespace velm {

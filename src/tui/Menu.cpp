@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "tui/Keyboard.h"
 #include "tui/State.h"
 #include "tui/Text.h"

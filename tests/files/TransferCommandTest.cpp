@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CatalogueLock.h"
-#include "platform/FixedText.h"
+#include "platform/process/CatalogueLock.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 #include "support/CommandRun.h"
 #include "support/Discs.h"

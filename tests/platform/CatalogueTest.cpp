@@ -1,6 +1,6 @@
 // Which directory the program runs in, from its options, its environment and
 // how it was started; and the catalogue directory made on first use.
-#include "platform/Catalogue.h"
+#include "platform/process/Catalogue.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

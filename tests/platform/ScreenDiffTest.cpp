@@ -1,6 +1,6 @@
 // The screen's way to the terminal, without a terminal: the look of each
 // attribute, the rows a terminal shows, and the cells an update sends.
-#include "platform/ScreenDiff.h"
+#include "platform/terminal/ScreenDiff.h"
 
 #include <gtest/gtest.h>
 

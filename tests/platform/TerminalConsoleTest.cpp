@@ -1,4 +1,4 @@
-#include "platform/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/Errors.h"
-#include "platform/Signals.h"
+#include "platform/pc/Errors.h"
+#include "platform/process/Signals.h"
 
 namespace velm {
 namespace {

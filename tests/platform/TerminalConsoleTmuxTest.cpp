@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp437.h"
-#include "platform/Errors.h"
-#include "platform/Signals.h"
-#include "platform/TerminalConsole.h"
+#include "platform/pc/Cp437.h"
+#include "platform/pc/Errors.h"
+#include "platform/process/Signals.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "support/Tmux.h"
 
 namespace velm {

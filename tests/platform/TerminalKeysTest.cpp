@@ -1,4 +1,4 @@
-#include "platform/TerminalKeys.h"
+#include "platform/terminal/TerminalKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/DiscFill.h"
 #include "records/DiscLookup.h"
 #include "support/DiscImages.h"

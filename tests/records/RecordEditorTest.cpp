@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/InputEvents.h"
+#include "platform/pc/InputEvents.h"
 #include "records/RecordsTestSupport.h"
 #include "support/Session.h"
 

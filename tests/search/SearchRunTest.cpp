@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/Record.h"
 #include "search/SearchFlags.h"
 #include "search/SearchSessionSupport.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Cp437.h"
+#include "platform/pc/Cp437.h"
 #include "support/TempDir.h"
 #include "support/Tmux.h"
 

@@ -1,8 +1,8 @@
 // Whole sessions of the program shell: start, the main menu, hot keys and the end.
 #include <gtest/gtest.h>
 
-#include "platform/InputEvents.h"
-#include "platform/Video.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 #include "support/Session.h"
 #include "tui/State.h"

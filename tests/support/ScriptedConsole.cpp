@@ -3,8 +3,8 @@
 #include <cmath>
 #include <map>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
 
 namespace velm {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Console.h"
+#include "platform/pc/Console.h"
 
 namespace velm {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/InputEvents.h"
+#include "platform/pc/InputEvents.h"
 #include "support/TuiFixture.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/Descriptors.h"
+#include "platform/dos/Descriptors.h"
 
 namespace velm {
 namespace {
