@@ -43,7 +43,8 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
   return lines;
 }
 
-// A message over the form that waits for a key; the form comes back.
+// A message over the form that waits for a key; the form comes back. (The
+// F2 shell keeps its screen in the third slot, so this one keeps the second.)
 void Tell(const std::vector<std::string>& texts, Role role) {
   std::vector<std::string> lines;
   for (const std::string& t : texts)
@@ -54,7 +55,7 @@ void Tell(const std::vector<std::string>& texts, Role role) {
   const int top = std::max(2, (25 - (n + 3)) / 2);
   std::vector<Line> shown;
   for (int i = 0; i < n; ++i) shown.push_back({top + 1 + i + (i == n - 1 ? 1 : 0), lines[i]});
-  ShowMessage({.slot = Slot::Third,
+  ShowMessage({.slot = Slot::Second,
                .role = role,
                .window = {top, top + n + 2, 10, 71, FrameStyle::Double, Opening::Draw},
                .lines = shown});

@@ -146,6 +146,25 @@ TEST(DiscImport, OneExactReleaseIsAddedAndOfflineAsksNoOne) {
   EXPECT_NE(server.Requests()[0].userAgent.find("Velmora"), std::string::npos);
 }
 
+TEST(DiscImport, RunsAfterEachOtherKeepToOneRequestASecond) {
+  DiscCatalogue c(kText);
+  // An unknown disc: the disc ID is not found, nor the table of contents, so
+  // each run asks twice and keeps nothing.
+  LoopbackHttp server([&](const std::string& target) {
+    if (target.find("toc=") != std::string::npos)
+      return HttpReply(200, "{\"release-count\":0,\"releases\":[]}");
+    return HttpReply(404, "{\"error\":\"Not Found\"}");
+  });
+  for (int run = 0; run < 2; ++run) {
+    CommandResult r = c.Run({"--disc", "--replace"}, server.Url());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("MusicBrainz does not know the disc"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(c.Data(), Bytes({kFromText}));  // the CD-TEXT, once
+  ASSERT_EQ(server.Requests().size(), 4u);
+  EXPECT_GE(server.ShortestGap(), 0.99);  // the second run waited for its turn
+}
+
 TEST(DiscImport, AMissingDeviceIsAnErrorAndBadOptionsAreRefused) {
   DiscCatalogue c(kText);
   CommandResult missing = c.Run({"--disc", c.disc.Join("sr9")});
