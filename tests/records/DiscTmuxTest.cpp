@@ -88,5 +88,41 @@ TEST(DiscTmuxTest, F3FillsTheFormFromTheChosenReleaseAndEscLeavesItAsItWas) {
   EXPECT_EQ(t.WaitForExit(), 0);
 }
 
+TEST(DiscTmuxTest, EscStopsALookupThatGetsNoAnswer) {
+  VELM_REQUIRE_TMUX();
+  test::TempDir dir, disc;
+  test::ImageText text{"KOB", "MD", "", {"t1"}, {}};
+  const std::string image = test::WriteTocImage(disc.Path(), "disc", 1, &text);
+  test::LoopbackHttp silent([](const std::string&) { return test::HttpReply::Never(); });
+  test::TmuxOptions options;
+  options.env = {{"LANG", "C.UTF-8"},
+                 {"VELM_CDROM", image},
+                 {"VELM_LOOKUP", "1"},
+                 {"VELM_MUSICBRAINZ_URL", silent.Url()},
+                 {"XDG_CACHE_HOME", disc.Join("cache")}};
+  test::TmuxSession t = test::StartProgramInTmux(dir, options);
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(t));
+  t.SendKeys({"Enter"});
+  ASSERT_TRUE(t.WaitForText("V E L M  -  Record Entry Screen")) << t.Capture();
+  t.SendKeys({"F3"});
+  ASSERT_TRUE(t.WaitForText("Looking the disc up at MusicBrainz...")) << t.Capture();
+  EXPECT_NE(t.Capture().find("Esc stops"), std::string::npos) << t.Capture();
+  t.SendKeys({"Escape"});
+  // Well within the answer's own time limit: Esc, not the limit, ended it.
+  ASSERT_TRUE(t.WaitForTextGone("Looking the disc up", 3)) << t.Capture();
+  EXPECT_EQ(t.Capture().find("<Disc>"), std::string::npos) << t.Capture();
+  // The form goes on as it was.
+  t.SendText("Still here");
+  ASSERT_TRUE(t.WaitForText("Still here")) << t.Capture();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitForText("Save This Entry? (Y/N)")) << t.Capture();
+  t.SendKeys({"n"});
+  ASSERT_TRUE(t.WaitForText("ADD A COMPACT DISC TO DATA BASE")) << t.Capture();
+  t.SendKeys({"Escape"});
+  ASSERT_TRUE(t.WaitForText("(Y/N)")) << t.Capture();
+  t.SendKeys({"y"});
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace velm
