@@ -26,8 +26,8 @@
 #include "Floors.h"
 #include "platform/dos/Dos.h"
 #include "platform/pc/FixedText.h"
-#include "platform/terminal/TerminalConsole.h"
 #include "platform/pc/Video.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "search/SearchFlags.h"
@@ -73,7 +73,7 @@ long PeakKilobytes() {
 class TimedConsole final : public Console {
  public:
   void Show(const ScreenMemory& screen) override { keys.Show(screen); }
-  std::string PollKey() override { return keys.PollKey(); }
+  std::optional<InputEvent> PollEvent() override { return keys.PollEvent(); }
   bool WaitForKey(double timeoutSeconds) override {
     if (timeoutSeconds == 0.0 && Scanning()) {
       const double now = MonotonicSeconds();

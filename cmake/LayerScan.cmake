@@ -22,7 +22,7 @@ set(rooms platform/pc platform/dos platform/unicode platform/process platform/pr
           platform/media platform/terminal)
 set(uses_platform/pc "")
 set(uses_platform/dos platform/pc)
-set(uses_platform/unicode "")
+set(uses_platform/unicode platform/pc)
 set(uses_platform/process platform/pc platform/dos)
 set(uses_platform/printer platform/pc platform/dos)
 set(uses_platform/media platform/pc platform/dos platform/unicode)

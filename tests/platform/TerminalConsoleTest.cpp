@@ -197,9 +197,9 @@ TEST_F(SignalTest, ASignalWakesASleep) {
 TEST_F(SignalTest, KeyReadWhileGivenBackEndsOnASignal) {
   TerminalConsole console;
   console.GiveBack();
-  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_FALSE(console.PollEvent().has_value());
   raise(SIGINT);
-  EXPECT_THROW(console.PollKey(), ProgramEnd);
+  EXPECT_THROW(console.PollEvent(), ProgramEnd);
   EXPECT_THROW(console.WaitForKey(30), ProgramEnd);
 }
 

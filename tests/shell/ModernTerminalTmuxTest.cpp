@@ -102,13 +102,14 @@ TEST_F(ModernTerminalTest, BjorkTypedAndGudmundsdottirPasted) {
   ASSERT_TRUE(t_->WaitForText("Bj\u00f6rk")) << t_->Capture();
   t_->SendKeys({"Tab"});
   ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
-  // The eth has no code page 437 form: it alone is left out.
-  Paste(*t_, "Gu\u00f0mundsd\u00f3ttir");
-  ASSERT_TRUE(t_->WaitForText("Gumundsd\u00f3ttir")) << t_->Capture();
+  // The eth, which code page 437 lacks, goes in as its plain-Latin d; the
+  // note has no form at all: it alone is left out.
+  Paste(*t_, "Gu\u00f0mund\U0001F3B5sd\u00f3ttir");
+  ASSERT_TRUE(t_->WaitForText("Gudmundsd\u00f3ttir")) << t_->Capture();
   std::string record = SaveAndRead();
   ASSERT_EQ(record.size(), 669u);
   EXPECT_EQ(Field(record, 0, 36), "Bj\x94rk");
-  EXPECT_EQ(Field(record, 36, 36), "Gumundsd\xA2ttir");
+  EXPECT_EQ(Field(record, 36, 36), "Gudmundsd\xA2ttir");
 }
 
 TEST_F(ModernTerminalTest, AThreeLinePasteFillsNameAndTitle) {
@@ -122,6 +123,57 @@ TEST_F(ModernTerminalTest, AThreeLinePasteFillsNameAndTitle) {
   EXPECT_EQ(Field(record, 0, 36), "Miles");
   EXPECT_EQ(Field(record, 36, 36), "Davis");
   EXPECT_EQ(Field(record, 72, 50), "Kind of Blue");
+}
+
+TEST_F(ModernTerminalTest, APasteShowsEveryFieldItFills) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenTheForm());
+  Paste(*t_, "Jane\nBirkin\nDi doo dah\npop\nJe t'aime\nLa Fille aux claquettes");
+  ASSERT_TRUE(t_->WaitForText("La Fille aux claquettes")) << t_->Capture();
+  // Every field the paste filled and left is drawn with its text.
+  std::string screen = t_->Capture();
+  for (const char* shown : {"Jane", "Birkin", "Di doo dah", "pop", "Je t'aime"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  std::string record = SaveAndRead();
+  ASSERT_EQ(record.size(), 669u);
+  EXPECT_EQ(Field(record, 0, 36), "Jane");
+  EXPECT_EQ(Field(record, 36, 36), "Birkin");
+}
+
+TEST_F(ModernTerminalTest, AFastBurstWithLettersThePcLacksKeepsEveryKey) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenTheForm());
+  // All in one go, as a fast typist or a slow link delivers it: ř becomes
+  // r, the dash and the quotes plain ones, the note has no form and is left
+  // out with a beep, and what follows it (the Tab included) still acts.
+  t_->SendText("Dvo\u0159\U0001F3B5\u00e1k \u2013 \u201cZ\u00e1 vlast\u201d\t");
+  ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
+  EXPECT_NE(t_->Capture().find("Dvor\u00e1k - \"Z\u00e1 vlast\""), std::string::npos)
+      << t_->Capture();
+  t_->SendText("Smetana");
+  ASSERT_TRUE(t_->WaitForText("Smetana")) << t_->Capture();
+  std::string record = SaveAndRead();
+  ASSERT_EQ(record.size(), 669u);
+  EXPECT_EQ(Field(record, 0, 36), "Dvor\xA0k - \"Z\xA0 vlast\"");
+  EXPECT_EQ(Field(record, 36, 36), "Smetana");
+}
+
+TEST_F(ModernTerminalTest, AStrayPasteStartEndsAndF10ActsAgain) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // A paste start whose end never comes.
+  t_->SendText("\x1b[200~");
+  // A deliberate gap: the paste ends once it has had no byte for half a
+  // second, and a key sent before then would still be its text.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  t_->SendKeys({"F10"});
+  ASSERT_TRUE(t_->WaitForText("VELM - Velmora  v2.0a")) << t_->Capture();
+  t_->SendKeys({"Escape"});
+  ASSERT_TRUE(t_->WaitForTextGone("VELM - Velmora  v2.0a")) << t_->Capture();
+  t_->SendKeys({"Down"});
+  ASSERT_TRUE(t_->WaitForText(kDeletePage)) << t_->Capture();
 }
 
 TEST_F(ModernTerminalTest, TheMainMenuInThePcPalette) {
@@ -266,6 +318,86 @@ TEST_F(ModernTerminalTest, ACLocaleDrawsLinesAndAscii) {
   // The lines in the terminal's alternate character set (shift out).
   EXPECT_NE(bytes.find('\x0e'), std::string::npos);
   for (unsigned char c : bytes) ASSERT_LT(c, 0x80) << "no UTF-8 in a C locale";
+}
+
+// The output from `from` on, once it holds `wanted` after its last switch to
+// the alternate screen (or 10 seconds went by).
+std::string RecordedFrom(const std::string& path, std::size_t from, const std::string& wanted) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    std::string bytes = test::ReadHostFile(path);
+    std::string part = bytes.size() > from ? bytes.substr(from) : std::string();
+    std::size_t screen = part.rfind("\x1b[?1049h");
+    if (part.find(wanted, screen == std::string::npos ? 0 : screen) != std::string::npos ||
+        std::chrono::steady_clock::now() > deadline)
+      return part;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// In a piece of output: the line-drawing set is designated (ESC ) 0) after
+// the last switch to the alternate screen, before the first line drawn
+// (shift out) on it.
+::testing::AssertionResult DesignatedBeforeTheLines(const std::string& part) {
+  std::size_t screen = part.rfind("\x1b[?1049h");
+  std::size_t from = screen == std::string::npos ? 0 : screen;
+  std::size_t lines = part.find('\x0e', from);
+  if (lines == std::string::npos) return ::testing::AssertionFailure() << "no line drawn";
+  std::size_t designated = part.find("\x1b)0", from);
+  if (designated == std::string::npos || designated > lines)
+    return ::testing::AssertionFailure() << "lines drawn before the set was designated";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ModernTerminalTest, TheLineDrawingSetIsDesignatedOnTheProgramsScreen) {
+  VELM_REQUIRE_TMUX();
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for job control";
+  test::CopyProgramInto(dir_);
+  test::TmuxOptions options;
+  options.directory = dir_.Path();
+  options.env = {{"LANG", "C"},
+                 {"LC_ALL", "C"},
+                 {"PS1", "jobs$ "},
+                 {"HOME", dir_.Path()},
+                 {"SHELL", "/bin/bash"}};
+  t_ = std::make_unique<TmuxSession>(
+      std::vector<std::string>{"/bin/bash", "--norc", "--noprofile", "-i"}, options);
+  ASSERT_TRUE(t_->WaitForText("jobs$")) << t_->Capture();
+  std::string recording = dir_.Join("output");
+  t_->RecordOutput(recording);
+  // The start: curses switches to the alternate screen.
+  t_->SendText("./velm");
+  t_->SendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(*t_));
+  std::size_t from = 0;
+  std::string part = RecordedFrom(recording, from, "<F10> About");
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "at the start";
+  // A redraw.
+  from += part.size();
+  t_->SendKeys({"C-l"});
+  part = RecordedFrom(recording, from, "\x0e");
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "after Ctrl+L";
+  // Back from the F2 shell.
+  from += part.size();
+  t_->SendKeys({"F2"});
+  ASSERT_TRUE(t_->WaitForText("Type EXIT to resume VELM")) << t_->Capture();
+  t_->SendText("EXIT");
+  t_->SendKeys({"Enter"});
+  ASSERT_TRUE(t_->WaitForText("<F10> About")) << t_->Capture();
+  part = RecordedFrom(recording, from, "\x0e");
+  ASSERT_NE(part.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "after the shell";
+  // Back from a suspend.
+  from += part.size();
+  t_->SendKeys({"C-z"});
+  ASSERT_TRUE(t_->WaitForText("Stopped")) << t_->Capture();
+  t_->SendText("fg");
+  t_->SendKeys({"Enter"});
+  ASSERT_TRUE(t_->WaitForText(kAddPage)) << t_->Capture();
+  part = RecordedFrom(recording, from, "\x0e");
+  ASSERT_NE(part.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "after fg";
+  t_->StopRecording();
 }
 
 TEST_F(ModernTerminalTest, CtrlZSuspendsAndFgGoesOn) {

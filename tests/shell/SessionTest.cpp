@@ -258,7 +258,7 @@ TEST(MainMenuMouse, AClickChoosesTheItemAndTheWheelMoves) {
 TEST(QuitPromptPaste, APasteNeitherAnswersNorEnds) {
   Session s;
   s.console.Type("Enter Esc");
-  s.console.PressKey(PasteKey({false, "Y"}));
+  s.console.PressEvent(InputEvent::Paste({false, "Y"}));
   EXPECT_EQ(s.Run("N"), kStillWaiting);
   EXPECT_TRUE(s.ScreenHas("<F1> Sound"));
   EXPECT_FALSE(s.ScreenHas("End program?"));

@@ -2,8 +2,10 @@
 // What the program needs from the terminal it runs in. Two implementations:
 // TerminalConsole (ncursesw, the real terminal) and the tests' ScriptedConsole
 // (tests/support).
+#include <optional>
 #include <string>
 
+#include "platform/pc/InputEvents.h"
 #include "platform/pc/Screen.h"
 
 namespace velm {
@@ -20,12 +22,12 @@ class Console {
   // Shows the screen memory (only what changed since the last call goes out).
   virtual void Show(const ScreenMemory& screen) = 0;
 
-  // Non-blocking: the next key if one is waiting, else an empty string.
-  // Keys are the one- or two-character strings of the PC keyboard.
-  virtual std::string PollKey() = 0;
+  // Non-blocking: the next input event if one is waiting (a key, a paste,
+  // a mouse report, an untypable character, a resize), else none.
+  virtual std::optional<InputEvent> PollEvent() = 0;
 
-  // Blocks until a key is waiting or the timeout (seconds, monotonic) has
-  // passed; a negative timeout waits for ever. True when a key is waiting.
+  // Blocks until an event is waiting or the timeout (seconds, monotonic) has
+  // passed; a negative timeout waits for ever. True when an event is waiting.
   // Never busy-waits.
   virtual bool WaitForKey(double timeoutSeconds) = 0;
 

@@ -144,12 +144,12 @@ void WriteScreenImage(const ScreenImage& image) {
 }
 
 bool ConsoleKeyWaiting() {
-  // A key that the console decoded stays in its own queue until read.
+  // An event that the console decoded stays in its own queue until read.
   return gConsole->WaitForKey(0.0);
 }
 
-std::string ConsoleReadKey() {
-  return gConsole->PollKey();
+std::optional<InputEvent> ConsoleReadEvent() {
+  return gConsole->PollEvent();
 }
 
 bool ConsoleWaitForKey(double timeoutSeconds) {

@@ -2,6 +2,7 @@
 // The text display and keyboard operations the program is written against,
 // working on the screen memory and the installed console.
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <string>
 
@@ -40,8 +41,8 @@ void WriteScreenImage(const ScreenImage& image);
 
 // Raw keyboard of the console: no hot-key traps (those live in the key reader).
 bool ConsoleKeyWaiting();
-std::string ConsoleReadKey();
-// Shows the screen, then blocks until a key waits or the timeout has passed.
+std::optional<InputEvent> ConsoleReadEvent();
+// Shows the screen, then blocks until an event waits or the timeout has passed.
 bool ConsoleWaitForKey(double timeoutSeconds);
 
 void Beep();

@@ -9,10 +9,10 @@
 #include <ctime>
 
 #include "platform/pc/Cp437.h"
-#include "platform/terminal/Curses.h"
 #include "platform/pc/Errors.h"
 #include "platform/process/ShellRunner.h"
 #include "platform/process/Signals.h"
+#include "platform/terminal/Curses.h"
 #include "platform/terminal/TerminalInput.h"
 #include "platform/terminal/TerminalOutput.h"
 #include "platform/terminal/TerminalProbe.h"
@@ -47,9 +47,11 @@ struct TerminalConsole::State {
 
   TerminalOutput output;
   TerminalInput input;
-  std::string echoHeld;  // text echoed while curses held the terminal
+  std::string echoHeld;    // text echoed while curses held the terminal
+  TerminalSize eventSize;  // the size the last resize event told of
 
   void Enter();
+  void NoteSize();
   void Leave();
   void Suspend();
   void Resized(bool cursesKnows);
@@ -85,9 +87,10 @@ void TerminalConsole::State::Enter() {
     set_term(screen);
     input.Start(MouseWanted());
     output.Start(!NoColorRequested(), !TerminalPaletteRequested(), utf8);
+    eventSize = {LINES, COLS};
   } else {
     // The size may have changed while the terminal was away.
-    FollowKernelSize();
+    if (FollowKernelSize()) NoteSize();
     if (stopHeld) {
       sigaction(SIGTSTP, &stopCurses, nullptr);
       stopHeld = false;
@@ -138,6 +141,15 @@ void TerminalConsole::State::Resized(bool cursesKnows) {
   // curses has resized itself when it reports the change as a key.
   if (!cursesKnows && !FollowKernelSize()) return;
   output.Repaint();
+  NoteSize();
+}
+
+// One resize event for each new size: curses reports a change it has made
+// itself (resizeterm) once more as a key.
+void TerminalConsole::State::NoteSize() {
+  if (LINES == eventSize.rows && COLS == eventSize.cols) return;
+  eventSize = {LINES, COLS};
+  input.Add(InputEvent::Resize());
 }
 
 void TerminalConsole::State::ReadAvailable() {
@@ -188,14 +200,14 @@ void TerminalConsole::Show(const ScreenMemory& screen) {
   s.output.Draw();
 }
 
-std::string TerminalConsole::PollKey() {
+std::optional<InputEvent> TerminalConsole::PollEvent() {
   State& s = *state_;
   if (s.mode == Mode::kIdle) s.Enter();
   s.CheckEnd();
   s.ReadAvailable();
   s.CheckEnd();
-  if (!s.input.HasKey()) return {};
-  return s.input.TakeKey();
+  if (!s.input.HasEvent()) return std::nullopt;
+  return s.input.TakeEvent();
 }
 
 bool TerminalConsole::WaitForKey(double timeoutSeconds) {
@@ -206,12 +218,20 @@ bool TerminalConsole::WaitForKey(double timeoutSeconds) {
     s.CheckEnd();
     s.ReadAvailable();
     s.CheckEnd();
-    if (s.input.HasKey()) return true;
+    if (s.input.HasEvent()) return true;
     // The terminal has gone away, as if it had hung up.
     if (s.input.HungUp()) EndBySignal(SIGHUP);
-    double left = deadline - MonotonicNow();
+    double now = MonotonicNow();
+    double left = deadline - now;
     if (timeoutSeconds >= 0 && left <= 0) return false;
-    s.input.Wait(s.mode == Mode::kActive, timeoutSeconds < 0 ? -1.0 : left);
+    double wait = timeoutSeconds < 0 ? -1.0 : left;
+    // An open paste ends at its deadline if nothing more comes: the wait
+    // ends then, so that the keys after it are read again.
+    if (double paste = s.input.PasteDeadline(); paste >= 0) {
+      double untilPaste = paste > now ? paste - now : 0;
+      if (wait < 0 || untilPaste < wait) wait = untilPaste;
+    }
+    s.input.Wait(s.mode == Mode::kActive, wait);
   }
 }
 

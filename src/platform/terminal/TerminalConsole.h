@@ -26,7 +26,7 @@ class TerminalConsole final : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Show(const ScreenMemory& screen) override;
-  std::string PollKey() override;
+  std::optional<InputEvent> PollEvent() override;
   bool WaitForKey(double timeoutSeconds) override;
   void Beep() override;
   double WallSeconds() override;

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/terminal/Curses.h"
 #include "platform/process/Signals.h"
+#include "platform/terminal/Curses.h"
 #include "platform/terminal/TerminalKeys.h"
 
 namespace velm {
@@ -97,23 +97,23 @@ TerminalInput::Notes TerminalInput::ReadAvailable(int terminalRows, bool throwAw
       batch.push_back(RawInput::Char(static_cast<char32_t>(wc)));
     }
   }
-  if (batch.empty()) return notes;
-  DecodedInput in = decoder_.Decode(batch, terminalRows);
+  DecodedInput in = batch.empty() ? decoder_.EndStalledPaste(MonotonicNow())
+                                  : decoder_.Decode(batch, terminalRows, MonotonicNow());
   notes.resized = in.resized;
   notes.redraw = in.redraw;
   notes.suspend = in.suspend;
   if (throwAway) {
-    notes.thrownAway = static_cast<int>(in.keys.size());
+    notes.thrownAway = static_cast<int>(in.events.size());
   } else {
-    for (std::string& k : in.keys) keys_.push_back(std::move(k));
+    for (InputEvent& e : in.events) events_.push_back(std::move(e));
   }
   return notes;
 }
 
-std::string TerminalInput::TakeKey() {
-  std::string key = std::move(keys_.front());
-  keys_.pop_front();
-  return key;
+InputEvent TerminalInput::TakeEvent() {
+  InputEvent event = std::move(events_.front());
+  events_.pop_front();
+  return event;
 }
 
 void TerminalInput::Wait(bool terminal, double timeoutSeconds) {

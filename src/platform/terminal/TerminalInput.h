@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard side of the terminal console: curses' keyboard modes, reading
-// what has arrived and decoding it into PC keys (TerminalKeys.h), and the
+// what has arrived and decoding it into input events (TerminalKeys.h), and the
 // waits that block in the kernel until the terminal has input, a signal
 // comes or the time is up.
 #include <deque>
@@ -32,13 +32,20 @@ class TerminalInput {
     int thrownAway = 0;    // keys not kept (see ReadAvailable)
   };
   // Reads everything curses has and decodes it, for a terminal of so many
-  // rows. With `throwAway` (while the screen cannot be seen) the keys are
-  // not kept, only counted.
+  // rows; ends a paste that has stalled. With `throwAway` (while the screen
+  // cannot be seen) the events are not kept, only counted.
   Notes ReadAvailable(int terminalRows, bool throwAway);
 
-  bool HasKey() const { return !keys_.empty(); }
-  // The next decoded key; HasKey must be true.
-  std::string TakeKey();
+  // While a paste is open, the monotonic time at which it ends unless more
+  // arrives; negative when none is open. A wait for input ends by then.
+  double PasteDeadline() const { return decoder_.PasteDeadline(); }
+
+  // Adds an event the console itself makes (a resize).
+  void Add(InputEvent event) { events_.push_back(std::move(event)); }
+
+  bool HasEvent() const { return !events_.empty(); }
+  // The next decoded event; HasEvent must be true.
+  InputEvent TakeEvent();
 
   // The terminal has gone away (hung up, or its input has ended).
   bool HungUp() const { return hungUp_; }
@@ -49,7 +56,7 @@ class TerminalInput {
 
  private:
   KeyDecoder decoder_;
-  std::deque<std::string> keys_;
+  std::deque<InputEvent> events_;
   bool mouse_ = false;
   bool hungUp_ = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/pc/Cp437.h"
 #include "platform/pc/PcKeys.h"
 #include "platform/terminal/ScreenDiff.h"
+#include "platform/unicode/Transliteration.h"
 
 namespace velm {
 namespace {
@@ -271,42 +272,57 @@ std::string SequenceKey(char intro, const std::vector<int>& params, char32_t fin
   }
 }
 
-// The code page 437 byte for a character received, or -1.
-int TypedByte(char32_t c) {
-  if (c >= 32 && c < 127) return static_cast<int>(c);
-  int b = UnicodeToCp437(c);
-  // Only the letters and signs of the upper half; the glyphs of the control
-  // bytes typed in as characters are no characters of a text.
-  return b >= 128 ? b : -1;
+// True for a code page 437 byte a key can type: printable ASCII and the
+// letters and signs of the upper half. The glyphs of the control bytes typed
+// in as characters are no characters of a text.
+bool TypableByte(int b) {
+  return (b >= 32 && b < 127) || b >= 128;
 }
 
-std::string CharKey(char32_t c, DecodedInput& out) {
+// The code page 437 bytes a received character types: its own byte, else
+// the bytes of its nearest plain-Latin form; empty when it has neither.
+std::string TypedBytes(char32_t c) {
+  if (c >= 32 && c < 127) return std::string(1, static_cast<char>(c));
+  if (int b = UnicodeToCp437(c); b >= 128) return std::string(1, static_cast<char>(b));
+  if (c < 32 || c == 127) return {};
+  std::string form = TypedFormOf(c);
+  for (char f : form)
+    if (!TypableByte(static_cast<unsigned char>(f))) return {};
+  return form;
+}
+
+void CharEvents(char32_t c, DecodedInput& out) {
+  auto key = [&out](std::string k) { out.events.push_back(InputEvent::Key(std::move(k))); };
   switch (c) {
     case '\r':
     case '\n':
-      return std::string(1, kEnter);
+      return key(std::string(1, kEnter));
     case '\t':
-      return std::string(1, kTab);
+      return key(std::string(1, kTab));
     case 8:
     case 127:
-      return std::string(1, kBackspace);
+      return key(std::string(1, kBackspace));
     case 3:  // Ctrl+C: in raw mode a key, and the program takes it as Esc
-      return std::string(1, kEsc);
+      return key(std::string(1, kEsc));
     case 12:  // Ctrl+L
       out.redraw = true;
-      return {};
+      return;
     case 26:  // Ctrl+Z
       out.suspend = true;
-      return {};
+      return;
     case 0:
-      return {};
+      return;
     default:
       break;
   }
-  if (c < 127) return std::string(1, static_cast<char>(c));
-  int b = TypedByte(c);
-  if (b < 0) return kKeyUntypable;
-  return std::string(1, static_cast<char>(b));
+  if (c < 127) return key(std::string(1, static_cast<char>(c)));
+  std::string bytes = TypedBytes(c);
+  if (bytes.empty()) {
+    out.events.push_back(InputEvent::Untypable());
+    return;
+  }
+  // A form of several letters (œ as oe) is typed letter by letter.
+  for (char b : bytes) key(std::string(1, b));
 }
 
 bool IsChar(const std::vector<RawInput>& batch, std::size_t i) {
@@ -320,28 +336,28 @@ bool CharsAre(const std::vector<RawInput>& batch, std::size_t i, std::u32string_
   return true;
 }
 
-// A mouse report at a terminal row and column (from 0) as a key at the screen
-// position shown there; none when no screen cell is there.
-std::string MouseAt(MouseAction action, int x, int y, int terminalRows) {
+// A mouse report at a terminal row and column (from 0) as an event at the
+// screen position shown there; none when no screen cell is there.
+void MouseAt(MouseAction action, int x, int y, int terminalRows, DecodedInput& out) {
   int row = -1;
   for (int r = 1; r <= kScreenRows; ++r)
     if (TerminalRowFor(r, terminalRows) == y) row = r;
-  if (row < 0 || x < 0 || x >= kScreenCols) return {};
-  return MouseKey({action, row, x + 1});
+  if (row < 0 || x < 0 || x >= kScreenCols) return;
+  out.events.push_back(InputEvent::Mouse({action, row, x + 1}));
 }
 
 // An SGR mouse report, ESC [ < button ; column ; row and M (pressed) or m
 // (released), counted from 1. Only a press of the left button and the wheel
 // are of use; the motion, the other buttons and the releases are not.
-std::string SgrMouse(const std::vector<int>& params, char32_t final, int terminalRows) {
-  if (params.size() != 3 || final != 'M') return {};
+void SgrMouse(const std::vector<int>& params, char32_t final, int terminalRows, DecodedInput& out) {
+  if (params.size() != 3 || final != 'M') return;
   int button = params[0] & ~(4 | 8 | 16);  // Shift, Meta and Ctrl do not matter
-  if (button == 0) return MouseAt(MouseAction::kClick, params[1] - 1, params[2] - 1, terminalRows);
+  if (button == 0)
+    return MouseAt(MouseAction::kClick, params[1] - 1, params[2] - 1, terminalRows, out);
   if (button == 64)
-    return MouseAt(MouseAction::kWheelUp, params[1] - 1, params[2] - 1, terminalRows);
+    return MouseAt(MouseAction::kWheelUp, params[1] - 1, params[2] - 1, terminalRows, out);
   if (button == 65)
-    return MouseAt(MouseAction::kWheelDown, params[1] - 1, params[2] - 1, terminalRows);
-  return {};
+    return MouseAt(MouseAction::kWheelDown, params[1] - 1, params[2] - 1, terminalRows, out);
 }
 
 }  // namespace
@@ -350,26 +366,26 @@ constexpr std::size_t kPasteLimit = 65536;
 
 void KeyDecoder::AddToPaste(const RawInput& in) {
   bool cr = false;
-  auto add = [this](char c) {
-    if (paste_.text.size() < kPasteLimit) {
-      paste_.text += c;
+  auto add = [this](std::string_view bytes) {
+    if (paste_.text.size() + bytes.size() <= kPasteLimit) {
+      paste_.text += bytes;
     } else {
       paste_.skipped = true;
     }
   };
   if (in.kind == RawInput::Kind::kKey) {
-    if (in.key == "KEY_ENTER") add(kEnter);
+    if (in.key == "KEY_ENTER") add(std::string(1, kEnter));
   } else if (in.IsChar()) {
     char32_t c = in.ch;
     if (c == '\r') {
-      add(kEnter);
+      add(std::string(1, kEnter));
       cr = true;
     } else if (c == '\n') {
-      if (!lastWasCr_) add(kEnter);  // CR LF is one line end
+      if (!lastWasCr_) add(std::string(1, kEnter));  // CR LF is one line end
     } else if (c == '\t') {
-      add(kTab);
-    } else if (int b = c < 32 || c == 127 ? -1 : TypedByte(c); b >= 0) {
-      add(static_cast<char>(b));
+      add(std::string(1, kTab));
+    } else if (std::string bytes = TypedBytes(c); !bytes.empty()) {
+      add(bytes);
     } else {
       paste_.skipped = true;
     }
@@ -377,16 +393,34 @@ void KeyDecoder::AddToPaste(const RawInput& in) {
   lastWasCr_ = cr;
 }
 
-DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminalRows) {
+double KeyDecoder::PasteDeadline() const {
+  return pasting_ ? pasteLastInput_ + kPasteStallSeconds : -1;
+}
+
+DecodedInput KeyDecoder::EndStalledPaste(double now) {
   DecodedInput out;
+  if (!pasting_ || now < PasteDeadline()) return out;
+  // What came before the stall is pasted; an empty start alone is nothing.
+  if (!paste_.text.empty() || paste_.skipped)
+    out.events.push_back(InputEvent::Paste(std::move(paste_)));
+  pasting_ = false;
+  paste_ = {};
+  return out;
+}
+
+DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminalRows, double now) {
+  DecodedInput out;
+  // Input waiting when the console looks continues an open paste, however
+  // long the program was away: only a look that finds nothing ends one.
+  if (pasting_ && !batch.empty()) pasteLastInput_ = now;
   auto push = [&out](std::string key) {
-    if (!key.empty()) out.keys.push_back(std::move(key));
+    if (!key.empty()) out.events.push_back(InputEvent::Key(std::move(key)));
   };
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const RawInput& in = batch[i];
     if (pasting_) {
       if (in.IsChar() && in.ch == 27 && CharsAre(batch, i + 1, U"[201~")) {
-        push(PasteKey(paste_));
+        out.events.push_back(InputEvent::Paste(std::move(paste_)));
         pasting_ = false;
         paste_ = {};
         i += 5;
@@ -396,7 +430,7 @@ DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminal
       continue;
     }
     if (in.kind == RawInput::Kind::kMouse) {
-      push(MouseAt(in.mouse, in.x, in.y, terminalRows));
+      MouseAt(in.mouse, in.x, in.y, terminalRows, out);
       continue;
     }
     if (in.kind == RawInput::Kind::kKey) {
@@ -404,7 +438,7 @@ DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminal
       continue;
     }
     if (in.ch != static_cast<char32_t>(kEsc)) {
-      push(CharKey(in.ch, out));
+      CharEvents(in.ch, out);
       continue;
     }
     // Esc: alone, Alt+1 / Alt+2 / Alt+3 / Alt+0, or the start of a sequence.
@@ -419,6 +453,7 @@ DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminal
         pasting_ = true;
         paste_ = {};
         lastWasCr_ = false;
+        pasteLastInput_ = now;
         i += 5;
         continue;
       }
@@ -453,7 +488,7 @@ DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminal
                                           (next == '[' && batch[j].ch == '$'));
         if (final) {
           if (numbers && sgrMouse) {
-            push(SgrMouse(params, batch[j].ch, terminalRows));
+            SgrMouse(params, batch[j].ch, terminalRows, out);
           } else if (numbers) {
             push(SequenceKey(static_cast<char>(next), params, batch[j].ch));
           }

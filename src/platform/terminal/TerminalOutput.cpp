@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cwchar>
+#include <string>
 
 #include "platform/pc/Cp437.h"
 #include "platform/terminal/Curses.h"
+#include "platform/terminal/TerminalProbe.h"
 
 namespace velm {
 
@@ -113,8 +115,24 @@ void TerminalOutput::Draw() {
   wrefresh(stdscr);
 }
 
+void TerminalOutput::DesignateLineDrawing() {
+  // The terminal's own sequence for it (ESC ) 0 on most). curses has sent
+  // everything before it (a refresh ends with that), so it goes straight out.
+  std::string enacs = CursesTerminfoString("enacs");
+  if (!enacs.empty()) WriteAll(STDOUT_FILENO, enacs);
+}
+
 void TerminalOutput::Repaint() {
+  // The first refresh after curses starts, or takes the terminal again after
+  // a shell or a suspend, switches to the program's (alternate) screen. A
+  // terminal may keep the line-drawing set apart for each screen, or reset
+  // it on the switch, and would then draw the frames as letters; so a blank
+  // refresh makes the switch, the set is designated on that screen, and only
+  // then the screen is drawn. A redraw designates it again too.
+  werase(stdscr);
   clearok(curscr, TRUE);
+  wrefresh(stdscr);
+  DesignateLineDrawing();
   shown_ = ShownScreen{};
   cursorShown_ = -1;
   if (haveLast_) {

@@ -26,7 +26,8 @@ class TerminalOutput {
 
   // Sends what changed since the last Draw (curses mode only).
   void Draw();
-  // Sends everything again: after a resize, and when curses mode starts again.
+  // Sends everything again: after a resize, a redraw, and when curses mode
+  // starts again; designates the terminal's line-drawing set first.
   void Repaint();
   // The terminal was given back: what it shows is no longer known.
   void Forget() { shown_.cellsValid = false; }
@@ -36,6 +37,7 @@ class TerminalOutput {
   short PairFor(const CellLook& look);
   void ShowNotice();
   void SetCursor(int want);
+  void DesignateLineDrawing();
 
   ColorDepth depth_ = ColorDepth::kNone;
   ScreenMemory last_;  // the latest screen the program showed

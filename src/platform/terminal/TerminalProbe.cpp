@@ -57,6 +57,9 @@ bool LocaleIsUtf8() {
 
 // The terminfo queries sit apart: term.h defines a macro for every capability name.
 #include <term.h>
+
+#include <utility>
+
 #include "platform/terminal/Curses.h"
 
 namespace velm {
@@ -84,6 +87,25 @@ bool TerminfoPlacesCursor() {
   }
   set_curterm(saved);
   return places;
+}
+
+namespace {
+
+std::string gTerminfoText;  // what CollectTerminfoText was given
+
+int CollectTerminfoText(int ch) {
+  gTerminfoText += static_cast<char>(ch);
+  return ch;
+}
+
+}  // namespace
+
+std::string CursesTerminfoString(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  gTerminfoText.clear();
+  tputs(text, 1, CollectTerminfoText);
+  return std::exchange(gTerminfoText, {});
 }
 
 }  // namespace velm

@@ -4,6 +4,7 @@
 // addressing, the size, the user's wish for no colours, the line end of
 // the terminal's normal mode and the character type of the locale.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/pc/Console.h"
@@ -28,6 +29,10 @@ int TerminfoColors();
 // True when the terminal description can move the cursor to a given place,
 // which drawing a screen needs; false for an unknown terminal too.
 bool TerminfoPlacesCursor();
+
+// A string capability of the terminal the curses screen runs on, as it is
+// sent (padding worked out); empty when the terminal has none.
+std::string CursesTerminfoString(const char* name);
 
 // The size the kernel gives for the terminal on a descriptor, if any.
 std::optional<TerminalSize> KernelTerminalSize(int fd);

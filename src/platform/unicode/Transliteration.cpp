@@ -2,8 +2,11 @@
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <memory>
+
+#include "platform/pc/Cp437.h"
 
 namespace velm {
 namespace {
@@ -34,6 +37,34 @@ std::u32string TransliterateCharacter(char32_t ch) {
     i += U16_LENGTH(c);
   }
   return out;
+}
+
+std::string Cp437FormOf(char32_t ch) {
+  std::u32string near = TransliterateCharacter(ch);
+  if (near.empty() || near == std::u32string(1, ch)) return {};
+  std::string bytes;
+  for (char32_t n : near) {
+    int b = UnicodeToCp437(n);
+    if (b < 0) return {};
+    bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
+
+std::string TypedFormOf(char32_t ch) {
+  UErrorCode status = U_ZERO_ERROR;
+  switch (uscript_getScript(static_cast<UChar32>(ch), &status)) {
+    case USCRIPT_HAN:
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+    case USCRIPT_KATAKANA_OR_HIRAGANA:
+    case USCRIPT_HANGUL:
+    case USCRIPT_BOPOMOFO:
+    case USCRIPT_YI:
+      return {};
+    default:
+      return Cp437FormOf(ch);
+  }
 }
 
 }  // namespace velm
