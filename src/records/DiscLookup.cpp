@@ -456,6 +456,8 @@ DiscFindings FindDisc(const DiscSearch& search) {
       f.lookupNote = note;
     }
   }
+  if (f.discId.empty() && !identity.problem.empty())
+    f.lookupNote = "The disc ID cannot be computed: " + identity.problem;
   if (hasText) f.candidates.push_back(fromText);
   // Asked not to look up, only an empty result needs to say so.
   if (!lookup && f.candidates.empty() && !search.offline)
