@@ -39,7 +39,12 @@ TEST(DiscId, MatchesThePublishedVectors) {
                            107270, 123552, 135522, 148422, 161197, 174790, 192022, 205545,
                            218010, 228700, 239590, 255470, 266932, 288750}),
        "xUp1F2NkfP8s8jaeFn_Av3jNEI4-", "370fce16"},
-      {"3 tracks", Session(1, 336103, {150, 75408, 130223}), "dUmct3Sk4dAt1a98qUKYKC0ZjYU-", ""},
+      // The example of MusicBrainz's description of the disc ID.
+      {"MusicBrainz, 6 tracks", Session(1, 95462, {150, 15363, 32314, 46592, 63414, 80489}),
+       "49HHV7Eb8UKF3aQiNmu1GR8vKTY-", ""},
+      // ARver's test of a disc from its track lengths.
+      {"ARver, 3 tracks", Session(1, 336103, {150, 75408, 130223}), "dUmct3Sk4dAt1a98qUKYKC0ZjYU-",
+       ""},
   };
   for (const Vector& v : vectors) {
     SCOPED_TRACE(v.what);
