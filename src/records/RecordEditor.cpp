@@ -4,8 +4,8 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/FileGuards.h"
-#include "platform/process/Signals.h"
 #include "platform/pc/Video.h"
+#include "platform/process/Signals.h"
 #include "records/DataFile.h"
 #include "records/DiscForm.h"
 #include "records/RecordForm.h"
