@@ -91,6 +91,7 @@ class TimedConsole final : public Console {
   }
   void Sleep(double) override {}  // the pauses are the program's, not the work's
   TerminalSize Size() override { return keys.Size(); }
+  bool WaitForRoom() override { return keys.WaitForRoom(); }
   bool HasColors() override { return true; }
   void GiveBack() override {}
   void EchoText(const std::string&) override {}

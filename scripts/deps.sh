@@ -66,6 +66,12 @@ if [ "$mode" = test ]; then
   tool flac flac
   tool lame lame
   tool vorbis-tools oggenc
+  tool lintian lintian
+  # The F2 shell is tested in zsh too, and direct colour on xterm-direct,
+  # whose description ncurses-term has.
+  tool zsh zsh
+  [ -f /usr/share/terminfo/x/xterm-direct ] || want ncurses-term
+  # The disc reader's tests check their .toc images with cdrdao.
   tool cdrdao cdrdao
 fi
 

@@ -355,7 +355,7 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   }
   Options o;
   if (std::string bad = ParseOptions(args, o); !bad.empty()) {
-    err << "velm: " << bad << "\nTry 'velm --help'.\n";
+    err << BadOptionMessage(bad);
     return kBadOption;
   }
   if (o.help) {
@@ -366,6 +366,10 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   while (catalogue.size() > 1 && catalogue.back() == '/') catalogue.pop_back();
   return o.command == "export" ? Export(o, catalogue, out, err)
                                : Import(o, catalogue, in, out, err);
+}
+
+std::string BadOptionMessage(const std::string& problem) {
+  return "velm: " + problem + "\nTry 'velm --help' for more information.\n";
 }
 
 std::string TransferUsage() {

@@ -188,6 +188,31 @@ TEST_F(ModernTerminalTest, TheMainMenuInThePcPalette) {
   EXPECT_TRUE(HasSgr(lines[8], "Add", test::Bg256(16))) << lines[8];
 }
 
+// A direct-colour terminal (xterm-direct, from ncurses-term) gets the PC's
+// own values, none of them the theme's: black too, as the nearest value
+// xterm-direct does not take for one of the theme's eight colours.
+TEST_F(ModernTerminalTest, TheMainMenuInDirectColour) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start({}, "xterm-direct"));
+  std::vector<std::string> lines = t_->Lines(true);
+  ASSERT_GE(lines.size(), 11u);
+  // Items 14 on 6 (yellow on brown), the highlight 15 on 0, the grid 15 on 3.
+  EXPECT_TRUE(HasSgr(lines[9], "Delete", test::FgRgb(0xFFFF55))) << lines[9];
+  EXPECT_TRUE(HasSgr(lines[9], "Delete", test::BgRgb(0xAA5500))) << lines[9];
+  EXPECT_TRUE(HasSgr(lines[8], "Add", test::FgRgb(0xFFFFFF))) << lines[8];
+  EXPECT_TRUE(HasSgr(lines[8], "Add", test::BgRgb(0x010101))) << lines[8];
+  for (const std::string& line : lines) {
+    std::vector<int> active;
+    test::ApplySgr(line, active);
+    for (int code : active) {
+      EXPECT_FALSE((code >= 30 && code <= 37) || (code >= 40 && code <= 47) ||
+                   (code >= 90 && code <= 97) || (code >= 100 && code <= 107))
+          << "a colour of the terminal's theme: " << code << "\n"
+          << line;
+    }
+  }
+}
+
 TEST_F(ModernTerminalTest, TheTerminalsOwnColoursWhenAsked) {
   VELM_REQUIRE_TMUX();
   ASSERT_NO_FATAL_FAILURE(Start({{"VELM_COLORS", "terminal"}}));
@@ -271,9 +296,10 @@ TEST_F(ModernTerminalTest, ExitInTheShellForEachShell) {
   test::WriteHostFile(home + "/.bashrc", "PS1='own-prompt$ '\nalias hello='echo start-up-read'\n");
   test::WriteHostFile(home + "/.shrc", "PS1='own-prompt$ '\nhello() { echo start-up-read; }\n");
   test::WriteHostFile(home + "/.zshenv", rc);
+  // Every one of them for real: scripts/deps.sh installs zsh for the tests.
   for (const std::string shell : {"/bin/bash", "/bin/sh", "/bin/dash", "/bin/zsh"}) {
-    if (!fs::exists(shell)) continue;
     SCOPED_TRACE(shell);
+    ASSERT_TRUE(fs::exists(shell)) << "not installed (scripts/deps.sh test installs it)";
     ASSERT_NO_FATAL_FAILURE(Start({{"SHELL", shell}, {"HOME", home}, {"ENV", home + "/.shrc"}}));
     t_->SendKeys({"F2"});
     ASSERT_TRUE(t_->WaitForText("own-prompt$")) << t_->Capture();
@@ -450,13 +476,15 @@ TEST(ProgramCommandLine, UnknownOptionAndNoTerminal) {
     return test::RunProgram(
         {"/bin/sh", "-c", "cd \"$1\" && ./velm " + args + " 2>&1 </dev/null", "sh", dir.Path()});
   };
-  auto [unknown, usage] = run("--frobnicate");
+  auto [unknown, message] = run("--frobnicate");
   EXPECT_EQ(unknown, 2);
-  EXPECT_NE(usage.find("unknown option --frobnicate"), std::string::npos) << usage;
-  EXPECT_NE(usage.find("Usage: velm"), std::string::npos) << usage;
-  auto [noTerminal, message] = run("");
+  // The problem and the way to the help, not the whole usage that would
+  // scroll the problem away.
+  EXPECT_EQ(message,
+            "velm: unknown option --frobnicate\nTry 'velm --help' for more information.\n");
+  auto [noTerminal, refusal] = run("");
   EXPECT_EQ(noTerminal, 1);
-  EXPECT_EQ(message, "velm: standard input and output must be a terminal\n");
+  EXPECT_EQ(refusal, "velm: standard input and output must be a terminal\n");
   for (const char* option : {"-h", "-V"}) {
     auto [status, out] = run(option);
     EXPECT_EQ(status, 0) << option;

@@ -5,6 +5,7 @@
 
 #include "platform/pc/InputEvents.h"
 #include "platform/pc/PcKeys.h"
+#include "platform/terminal/ScreenDiff.h"
 
 namespace velm {
 
@@ -80,6 +81,12 @@ void ScriptedConsole::Type(const std::string& script) {
     i = end;
     if (word.rfind("Wait:", 0) == 0) {
       PassTime(std::stod(word.substr(5)));
+    } else if (word.rfind("Size:", 0) == 0) {
+      std::size_t comma = word.find(',');
+      if (comma == std::string::npos) throw std::invalid_argument("size without columns: " + word);
+      Item item{Item::kSize, {}, 0, false};
+      item.newSize = {std::stoi(word.substr(5, comma - 5)), std::stoi(word.substr(comma + 1))};
+      items_.push_back(item);
     } else {
       PressEvent(EventFromName(word), ahead);
     }
@@ -104,7 +111,35 @@ void ScriptedConsole::Show(const ScreenMemory& screen) {
   if (onShow) onShow(screen);
 }
 
+void ScriptedConsole::TakeSizes() {
+  while (!items_.empty() && items_.front().kind == Item::kSize) {
+    size = items_.front().newSize;
+    items_.pop_front();
+  }
+}
+
+bool ScriptedConsole::WaitForRoom() {
+  if (TerminalFits(size)) return true;
+  ++roomWaits;
+  while (!TerminalFits(size)) {
+    if (items_.empty()) throw ScriptExhausted{};
+    Item next = items_.front();
+    items_.pop_front();
+    if (next.kind == Item::kSize) {
+      size = next.newSize;
+    } else if (next.kind == Item::kWait) {
+      monotonic_ += next.seconds;
+    } else if (next.event.IsKey() && next.event.key == std::string(1, kEsc)) {
+      return false;
+    } else if (next.event.kind != InputKind::kResize) {
+      ++beeps;  // thrown away, as the terminal does
+    }
+  }
+  return true;
+}
+
 void ScriptedConsole::ReleaseTypedAhead() {
+  TakeSizes();
   while (!items_.empty() && items_.front().kind == Item::kKey && items_.front().typedAhead) {
     pending_.push_back(std::move(items_.front().event));
     items_.pop_front();
@@ -125,6 +160,7 @@ bool ScriptedConsole::WaitForKey(double timeoutSeconds) {
   if (timeoutSeconds == 0.0) return false;
   double left = timeoutSeconds;
   while (true) {
+    TakeSizes();
     if (items_.empty()) throw ScriptExhausted{};
     Item& next = items_.front();
     if (next.kind == Item::kKey) {

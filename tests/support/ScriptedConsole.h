@@ -11,6 +11,8 @@
 //   WheelUp WheelDown  the mouse wheel
 //   Untypable  a character the PC cannot type (nor any plain form of it)
 //   Resize     the terminal changed its size
+//   Size:25,80  the terminal takes that size (rows, columns) when reached
+//              (no event: a Resize after it tells the program)
 // A plain key is pressed when the program next waits for a key. A key with a
 // leading ~ (~Down, ~"abc") was typed ahead: it is waiting already at the
 // program's next look at the keyboard, blocking or not.
@@ -52,6 +54,8 @@ class ScriptedConsole final : public Console {
   }
   void Sleep(double seconds) override;
   TerminalSize Size() override { return size; }
+  bool WaitForRoom() override;
+  int roomWaits = 0;  // times the too-small notice was waited behind
   bool HasColors() override { return colors; }
   void GiveBack() override { ++giveBacks; }
   void EchoText(const std::string& cp437) override { echoed += cp437; }
@@ -82,11 +86,14 @@ class ScriptedConsole final : public Console {
 
  private:
   struct Item {
-    enum Kind { kKey, kWait } kind;
+    enum Kind { kKey, kWait, kSize } kind;
     InputEvent event;
     double seconds = 0;
     bool typedAhead = false;
+    TerminalSize newSize{};
   };
+  // Applies the sizes at the front of the script.
+  void TakeSizes();
   void ReleaseTypedAhead();
 
   std::deque<Item> items_;

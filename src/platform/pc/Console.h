@@ -41,6 +41,12 @@ class Console {
   virtual void Sleep(double seconds) = 0;
 
   virtual TerminalSize Size() = 0;
+  // Before the first screen: while the terminal is smaller than the screen
+  // needs, shows the too-small notice in its place and waits for the
+  // terminal to grow. True once the screen fits; false when the user gave
+  // up with Esc. Ctrl+C ends the program as SIGINT does (status 130). Other
+  // keys are thrown away with a beep, as while the program runs.
+  virtual bool WaitForRoom() = 0;
   // False on a terminal without colours or when NO_COLOR is set.
   virtual bool HasColors() = 0;
 

@@ -42,6 +42,17 @@ std::string TrimSlashes(std::string path) {
 
 }  // namespace
 
+bool HoldsCatalogueFiles(const std::string& directory) {
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (name == "VELM.DAT" || name == "VELM.CFG") return true;
+  }
+  return false;
+}
+
 std::string DefaultCatalogue(const std::string& xdgDataHome, const std::string& home) {
   // A relative XDG_DATA_HOME is no directory of the user's: it is ignored.
   if (!xdgDataHome.empty() && xdgDataHome.front() == '/')
@@ -57,7 +68,10 @@ CatalogueChoice ChooseCatalogue(const StartPlace& place) {
     return {CatalogueRule::kNamed, Absolute(place.velmHome, place.currentDirectory)};
   if (SameDirectory(place.executableDirectory, place.currentDirectory))
     return {CatalogueRule::kOwnDirectory, place.currentDirectory};
-  if (place.foundThroughPath) {
+  // A copy kept beside its data files and started from elsewhere would
+  // quietly open another, empty catalogue: that one is refused. Anything
+  // else (the installed program, by its name or its path) has its default.
+  if (place.foundThroughPath || !place.besideACatalogue) {
     std::string dir = DefaultCatalogue(place.xdgDataHome, place.home);
     if (!dir.empty()) return {CatalogueRule::kDefault, dir};
   }
@@ -116,6 +130,9 @@ StartPlace ReadStartPlace(std::optional<std::string> dirOption, const std::strin
   if (!ec) place.executableDirectory = exe.parent_path().string();
   // A name without a slash is looked up in the PATH by whoever started us.
   place.foundThroughPath = !argv0.empty() && argv0.find('/') == std::string::npos;
+  // Only a start by a path asks what lies beside the program.
+  if (!place.foundThroughPath && !place.executableDirectory.empty())
+    place.besideACatalogue = HoldsCatalogueFiles(place.executableDirectory);
   return place;
 }
 

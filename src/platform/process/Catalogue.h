@@ -5,8 +5,10 @@
 // when the program is started in the directory that holds it, that directory
 // (a copy beside its data files, as on the PC); else, when it was found
 // through the PATH (started by a bare name, a symbolic link on the PATH
-// included), $XDG_DATA_HOME/velmora or ~/.local/share/velmora; else (started
-// by a path from another directory) none: the start-up refuses to run.
+// included), or by a path from another directory, $XDG_DATA_HOME/velmora or
+// ~/.local/share/velmora. Only a copy whose own directory holds a catalogue
+// (a VELM.DAT or VELM.CFG beside it) started by a path from elsewhere gets
+// none: the start-up refuses to run, as the DOS program did.
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,13 +25,14 @@ struct StartPlace {
   std::string currentDirectory;          // absolute
   std::string executableDirectory;       // of the running program, links resolved
   bool foundThroughPath = false;         // started by a bare name
+  bool besideACatalogue = false;         // the program's directory holds one
 };
 
 enum class CatalogueRule {
   kNamed,         // --dir or VELM_HOME
   kOwnDirectory,  // the directory that holds the program is the current one
-  kDefault,       // found through the PATH: the XDG data directory
-  kRefused,       // started by a path from another directory
+  kDefault,       // found through the PATH, or by a path: the XDG data directory
+  kRefused,       // a copy beside its catalogue, started by a path from elsewhere
 };
 
 struct CatalogueChoice {
@@ -38,6 +41,10 @@ struct CatalogueChoice {
 };
 
 CatalogueChoice ChooseCatalogue(const StartPlace& place);
+
+// True when the directory holds a catalogue: a VELM.DAT or a VELM.CFG, the
+// names in any case (a DOS disk's files are often lower case).
+bool HoldsCatalogueFiles(const std::string& directory);
 
 // The default catalogue directory of an installed program.
 std::string DefaultCatalogue(const std::string& xdgDataHome, const std::string& home);

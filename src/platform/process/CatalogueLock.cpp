@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string_view>
 
 namespace velm {
@@ -85,6 +86,12 @@ CatalogueLock CatalogueLock::Take(const std::string& directory) {
 }
 
 std::string CatalogueLock::Refusal() const {
+  const char* shell = std::getenv("VELM_SHELL");
+  if (shell != nullptr && std::string_view(shell) == "1" && IsAncestorOfThisProcess(holder_))
+    return "velm: this catalogue is held by the Velmora whose shell this is (process " +
+           std::to_string(holder_) +
+           "): leave the shell (type EXIT) and quit that Velmora first, or use --dir for "
+           "another catalogue";
   return "velm: this catalogue is in use by another Velmora (process " + std::to_string(holder_) +
          ")";
 }
@@ -92,6 +99,43 @@ std::string CatalogueLock::Refusal() const {
 void CatalogueLock::Release() {
   fd_.Close();
   held_ = false;
+}
+
+namespace {
+
+// The parent of a process, from /proc/PID/stat ("PID (NAME) STATE PPID ...",
+// where the name may itself hold spaces and parentheses); 0 when unknown.
+pid_t ParentOf(pid_t pid) {
+  UniqueFd fd = OpenFd(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_NOCTTY);
+  if (!fd.valid()) return 0;
+  char buffer[512];
+  ssize_t n = ::read(fd.get(), buffer, sizeof buffer - 1);
+  if (n <= 0) return 0;
+  std::string_view stat(buffer, static_cast<std::size_t>(n));
+  std::size_t close = stat.rfind(')');
+  if (close == std::string_view::npos || close + 4 >= stat.size()) return 0;
+  // ") S PPID": the state is one letter.
+  stat.remove_prefix(close + 4);
+  pid_t parent = 0;
+  for (char c : stat) {
+    if (c < '0' || c > '9') break;
+    parent = parent * 10 + (c - '0');
+  }
+  return parent;
+}
+
+}  // namespace
+
+bool IsAncestorOfThisProcess(pid_t pid) {
+  if (pid <= 1) return false;
+  pid_t p = ::getppid();
+  // A line of parents ends at process 1 (or 0 for a parent in another
+  // namespace); the bound only guards against a file that lies.
+  for (int steps = 0; p > 1 && steps < 4096; ++steps) {
+    if (p == pid) return true;
+    p = ParentOf(p);
+  }
+  return false;
 }
 
 void RemoveLeftTemporaryFiles(const std::string& directory) {

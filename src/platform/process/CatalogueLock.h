@@ -50,7 +50,10 @@ class CatalogueLock {
   bool Locked() const { return fd_.valid(); }
   int Error() const { return error_; }
   pid_t Holder() const { return holder_; }
-  // "velm: this catalogue is in use by another Velmora (process N)".
+  // "velm: this catalogue is in use by another Velmora (process N)"; when
+  // the holder is the Velmora whose F2 shell this process runs in (the
+  // shell's VELM_SHELL=1, and the holder one of this process's parents),
+  // it says so and how to go on.
   std::string Refusal() const;
   // Gives the lock up now (it goes with the object too).
   void Release();
@@ -61,6 +64,10 @@ class CatalogueLock {
   pid_t holder_ = 0;
   int error_ = 0;
 };
+
+// True when the process is a parent of this one, or a parent's parent, and
+// so on up the line.
+bool IsAncestorOfThisProcess(pid_t pid);
 
 // Removes from the catalogue directory the temporary files that only a run
 // that died can have left there: the regular files (and links) named

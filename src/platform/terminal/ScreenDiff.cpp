@@ -41,8 +41,13 @@ CellLook LookOf(std::uint8_t attr, ColorDepth depth) {
     return look;
   }
   if (depth == ColorDepth::kDirect) {
-    look.fg = kPcRgb[fg];
-    look.bg = kPcRgb[bg];
+    // A direct-colour terminal description (xterm-direct) keeps the numbers
+    // 0 to 7 for the eight colours of the terminal's theme, so the PC's
+    // black (0x000000) would come out as the theme's black: it goes as the
+    // nearest value that is taken as a colour of its own.
+    auto direct = [](int rgb) { return rgb < 8 ? kDirectBlack : rgb; };
+    look.fg = direct(kPcRgb[fg]);
+    look.bg = direct(kPcRgb[bg]);
     return look;
   }
   look.fg = PcToAnsiColor(fg);

@@ -27,6 +27,9 @@ constexpr int kPcPalette256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
 constexpr int kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The PC's black on a direct-colour terminal, where 0 to 7 stand for the
+// terminal's own eight colours: the nearest grey the terminal draws as given.
+constexpr int kDirectBlack = 0x010101;
 
 // How one attribute byte looks on the terminal: the terminal's colour numbers
 // (ANSI 0-15, palette entries or 0xRRGGBB as the depth has it; unused when

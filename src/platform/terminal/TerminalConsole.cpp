@@ -278,6 +278,45 @@ TerminalSize TerminalConsole::Size() {
   return TerminalSizeFromEnvironment();
 }
 
+bool TerminalConsole::WaitForRoom() {
+  State& s = *state_;
+  if (s.mode != Mode::kActive) {
+    if (TerminalFits(Size())) return true;
+    // The notice goes up with the terminal taken (nothing else is shown yet).
+    s.Enter();
+  }
+  while (!TerminalFits({LINES, COLS})) {
+    s.CheckEnd();
+    TerminalInput::Notes notes = s.input.ReadAvailable(LINES, false);
+    if (notes.interrupt) EndBySignal(SIGINT);
+    if (notes.resized) s.Resized(true);
+    if (notes.redraw) s.output.Repaint();
+    if (notes.suspend) s.Suspend();
+    bool refused = false;
+    while (s.input.HasEvent()) {
+      InputEvent event = s.input.TakeEvent();
+      if (event.kind == InputKind::kResize) continue;
+      if (event.IsKey() && event.key == std::string(1, kEsc)) return false;
+      refused = true;
+    }
+    if (refused) beep();
+    if (s.input.HungUp()) EndBySignal(SIGHUP);
+    s.CheckEnd();
+    if (TerminalFits({LINES, COLS})) break;
+    // An open paste ends at its deadline if nothing more comes, so that an
+    // Esc after it is a key again.
+    double wait = -1;
+    if (double paste = s.input.PasteDeadline(); paste >= 0) {
+      double now = MonotonicNow();
+      wait = paste > now ? paste - now : 0;
+    }
+    s.input.Wait(true, wait);
+  }
+  // The size the screen is drawn at from here is no news to the program.
+  while (s.input.HasEvent()) s.input.TakeEvent();
+  return true;
+}
+
 bool TerminalConsole::HasColors() {
   State& s = *state_;
   if (NoColorRequested()) return false;

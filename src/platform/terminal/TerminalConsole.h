@@ -33,6 +33,7 @@ class TerminalConsole final : public Console {
   double MonotonicSeconds() override;
   void Sleep(double seconds) override;
   TerminalSize Size() override;
+  bool WaitForRoom() override;
   bool HasColors() override;
   void GiveBack() override;
   void EchoText(const std::string& cp437) override;

@@ -102,6 +102,7 @@ TerminalInput::Notes TerminalInput::ReadAvailable(int terminalRows, bool throwAw
   notes.resized = in.resized;
   notes.redraw = in.redraw;
   notes.suspend = in.suspend;
+  notes.interrupt = in.interrupt;
   if (throwAway) {
     notes.thrownAway = static_cast<int>(in.events.size());
   } else {

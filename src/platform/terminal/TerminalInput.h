@@ -26,10 +26,11 @@ class TerminalInput {
   std::string_view ModesOff() const;
 
   struct Notes {
-    bool resized = false;  // the terminal reported a change of its size
-    bool redraw = false;   // Ctrl+L
-    bool suspend = false;  // Ctrl+Z
-    int thrownAway = 0;    // keys not kept (see ReadAvailable)
+    bool resized = false;    // the terminal reported a change of its size
+    bool redraw = false;     // Ctrl+L
+    bool suspend = false;    // Ctrl+Z
+    bool interrupt = false;  // Ctrl+C (also among the keys, as Esc)
+    int thrownAway = 0;      // keys not kept (see ReadAvailable)
   };
   // Reads everything curses has and decodes it, for a terminal of so many
   // rows; ends a paste that has stalled. With `throwAway` (while the screen

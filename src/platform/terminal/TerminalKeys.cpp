@@ -303,6 +303,7 @@ void CharEvents(char32_t c, DecodedInput& out) {
     case 127:
       return key(std::string(1, kBackspace));
     case 3:  // Ctrl+C: in raw mode a key, and the program takes it as Esc
+      out.interrupt = true;
       return key(std::string(1, kEsc));
     case 12:  // Ctrl+L
       out.redraw = true;

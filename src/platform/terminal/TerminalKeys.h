@@ -39,6 +39,7 @@ struct DecodedInput {
   bool resized = false;            // the terminal changed its size
   bool redraw = false;             // Ctrl+L: draw the whole screen again
   bool suspend = false;            // Ctrl+Z: stop the program the usual way
+  bool interrupt = false;          // Ctrl+C came (as an Esc among the events)
 };
 
 // How long a paste may go without a byte before it ends there: a paste
