@@ -91,6 +91,19 @@ TEST(DiscImport, TheCdTextAloneIsAddedWithTheImportsRules) {
   EXPECT_EQ(c.Data(), Bytes({kFromText}));
 }
 
+TEST(DiscImport, TracksPastTheTwentiethAreToldAndLeftOut) {
+  ImageText text{"Long", "Band", "", {}, {}};
+  std::vector<std::string> tracks;
+  for (int k = 1; k <= 22; ++k) text.trackTitles.push_back("T" + std::to_string(k));
+  for (int k = 1; k <= 20; ++k) tracks.push_back("T" + std::to_string(k));
+  DiscCatalogue c(text, 22);
+  CommandResult r = c.Run({"--disc"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("the disc has 22 tracks: the first 20 are imported"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(c.Data(), Bytes({MakeRecord("", "Band", "Long", "", tracks)}));
+}
+
 TEST(DiscImport, ACharacterTheCodePageLacksNeedsTransliterate) {
   DiscCatalogue c({"\xdeing", "Someone", "", {"A"}, {}}, 1);  // Þ
   CommandResult refused = c.Run({"--disc"});
