@@ -458,6 +458,9 @@ DiscFindings FindDisc(const DiscSearch& search) {
   }
   if (f.discId.empty() && !identity.problem.empty())
     f.lookupNote = "The disc ID cannot be computed: " + identity.problem;
+  // A release without genres takes the CD-TEXT's genre as its category.
+  for (DiscCandidate& c : f.candidates)
+    if (c.category.empty() && disc.hasText) c.category = disc.text.genre;
   if (hasText) f.candidates.push_back(fromText);
   // Asked not to look up, only an empty result needs to say so.
   if (!lookup && f.candidates.empty() && !search.offline)

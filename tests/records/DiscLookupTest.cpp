@@ -218,8 +218,9 @@ TEST(DiscLookup, AnUnknownDiscIsLookedUpByItsTableAsApproximate) {
   EXPECT_EQ(f.candidates[0].firstName, "Some");
   EXPECT_EQ(f.candidates[0].lastName, "One");
   EXPECT_NE(CandidateLine(f.candidates[0]).find("approximate"), std::string::npos);
+  EXPECT_EQ(f.candidates[0].category, "Jazz");  // no genre of its own: the CD-TEXT's
   EXPECT_TRUE(f.candidates[1].fromCdText);
-  EXPECT_EQ(f.candidates[1].category, "Jazz");  // no genre from MusicBrainz: the CD-TEXT's
+  EXPECT_EQ(f.candidates[1].category, "Jazz");
   ASSERT_EQ(server.Requests().size(), 2u);
   EXPECT_GE(server.ShortestGap(), 0.99);  // at most one request a second
 }
