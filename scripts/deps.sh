@@ -71,6 +71,14 @@ if [ "$mode" = test ]; then
   # whose description ncurses-term has.
   tool zsh zsh
   [ -f /usr/share/terminfo/x/xterm-direct ] || want ncurses-term
+  # The web page of export --format html: a real browser, the HTML checker,
+  # and the text of the page printed as PDF.
+  tool chromium chromium
+  tool tidy tidy
+  tool poppler-utils pdftotext
+  # A font with the page's letters and the screen's glyphs (chromium only
+  # recommends one).
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || want fonts-dejavu-core
   # The disc reader's tests check their .toc images with cdrdao.
   tool cdrdao cdrdao
 fi

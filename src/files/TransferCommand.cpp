@@ -13,6 +13,7 @@
 #include "files/ChooseDataFile.h"
 #include "files/DiscImport.h"
 #include "files/Export.h"
+#include "files/HtmlPage.h"
 #include "files/Import.h"
 #include "files/ImportSources.h"
 #include "platform/dos/Dos.h"
@@ -55,6 +56,8 @@ struct Options {
   std::string format;
   std::string dataFile = "VELM.DAT";
   std::vector<std::string> files;
+  std::string title;  // export --format html: the page's heading
+  bool hasTitle = false;
   bool replace = false;
   bool dryRun = false;
   bool transliterate = false;
@@ -88,12 +91,17 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       if (!takeValue() || value.empty()) return "--format needs a format";
       o.format = value;
       if (import ? ImportFormatNamed(value) == ImportFormat::kUnknown
-                 : (value != "csv" && value != "json"))
+                 : (value != "csv" && value != "json" && value != "html"))
         return "unknown format \"" + value + "\"";
     } else if (a == "--file") {
       if (!takeValue()) return "--file needs a data file name";
       o.dataFile = DataFileNameFor(value);
       if (o.dataFile.empty()) return "\"" + value + "\" names no data file";
+    } else if (!import && a == "--title") {
+      if (!takeValue() || value.empty()) return "--title needs a text";
+      if (std::string bad = PageTitleProblem(value); !bad.empty()) return bad;
+      o.title = value;
+      o.hasTitle = true;
     } else if (import && !hasValue && a == "--replace") {
       o.replace = true;
     } else if (import && !hasValue && a == "--dry-run") {
@@ -121,6 +129,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
   }
   if (!o.disc && (!o.discRequest.releaseId.empty() || o.discRequest.offline))
     return std::string(o.discRequest.offline ? "--offline" : "--release") + " goes with --disc";
+  if (o.hasTitle && o.format != "html") return "--title is for --format html";
   return "";
 }
 
@@ -171,7 +180,9 @@ int Export(const Options& o, const std::string& catalogue, std::ostream& out, st
     err << "velm: " << where << ": cannot be read (" << ErrorText(e.number) << ")\n";
     return 1;
   }
-  if (o.format == "json") {
+  if (o.format == "html") {
+    ExportHtml(records, o.hasTitle ? o.title : o.dataFile, out);
+  } else if (o.format == "json") {
     ExportJson(records, out);
   } else {
     ExportCsv(records, out);
@@ -373,7 +384,7 @@ std::string BadOptionMessage(const std::string& problem) {
 }
 
 std::string TransferUsage() {
-  return "       velm [--dir DIR] export [--format csv|json] [--file NAME]\n"
+  return "       velm [--dir DIR] export [--format csv|json|html] [--file NAME] [--title TEXT]\n"
          "       velm [--dir DIR] import [FILE...] [--file NAME]\n"
          "                 [--format csv|json|discogs|tags|cue] [--replace] [--dry-run]\n"
          "                 [--transliterate]\n"
@@ -381,7 +392,8 @@ std::string TransferUsage() {
          "                 [--file NAME] [--replace] [--dry-run] [--transliterate]\n"
          "\n"
          "export writes every record of the data file, in file order, to standard\n"
-         "output as UTF-8: CSV (RFC 4180, CR LF line ends, a header line) or JSON.\n"
+         "output as UTF-8: CSV (RFC 4180, CR LF line ends, a header line), JSON, or\n"
+         "one self-contained web page (html) that searches, sorts and prints.\n"
          "import adds the discs of each FILE (no FILE or -: standard input, CSV or\n"
          "JSON) to the data file: CSV and JSON as exported, Discogs' collection\n"
          "export, the tags of the audio files in a directory (one disc per directory),\n"
@@ -389,6 +401,7 @@ std::string TransferUsage() {
          "  --dir DIR        the catalogue directory (else the one the full-screen velm\n"
          "                   would use; started by a path from elsewhere, the default)\n"
          "  --file NAME      the data file NAME.DAT (as File builds it) for VELM.DAT\n"
+         "  --title TEXT     the web page's heading (else the data file's name)\n"
          "  --replace        a disc with a stored disc's artist and title replaces it\n"
          "                   (else it is skipped)\n"
          "  --dry-run        check and tell what would happen; write nothing\n"

@@ -303,8 +303,9 @@ TEST(TransferCommand, BadOptionsAndHelp) {
 
   CommandResult help = RunVelm({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"velm [--dir DIR] export [--format csv|json] [--file NAME]",
-                           "velm [--dir DIR] import [FILE...]", "--transliterate", "--dry-run"})
+  for (const char* text :
+       {"velm [--dir DIR] export [--format csv|json|html] [--file NAME] [--title TEXT]",
+        "velm [--dir DIR] import [FILE...]", "--transliterate", "--dry-run", "--title TEXT"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

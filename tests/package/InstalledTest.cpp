@@ -380,7 +380,10 @@ TEST(InstalledPackage, ManualPageFilesAndKeys) {
        {"$XDG_DATA_HOME/velmora", "~/.local/share/velmora", "$XDG_CACHE_HOME/velmora",
         "~/.cache/velmora", "disc lookup", "0700", "VELM.DAT", ".velm.lock"})
     EXPECT_NE(sections["FILES"].find(path), std::string::npos) << path << sections["FILES"];
-  const std::string& keys = sections["KEYS"];
+  // man fills its lines to the width, so words may stand two spaces apart.
+  std::string keys;
+  for (char c : sections["KEYS"])
+    if (c != ' ' || keys.empty() || keys.back() != ' ') keys += c;
   const std::size_t space = keys.find("Space");
   ASSERT_NE(space, std::string::npos) << keys;
   EXPECT_NE(keys.find("Search set-up", space), std::string::npos) << keys;
@@ -401,6 +404,8 @@ TEST(InstalledPackage, BashCompletesTheOptions) {
   EXPECT_EQ(complete("velm --p", 1), "--print-dir\n");
   EXPECT_EQ(complete("velm --dir us", 2), "usr\n");
   EXPECT_EQ(complete("velm export --format j", 3), "json\n");
+  EXPECT_EQ(complete("velm export --format h", 3), "html\n");
+  EXPECT_EQ(complete("velm export --t", 2), "--title\n");
   EXPECT_EQ(complete("velm import --d", 2), "--dry-run\n--disc\n--dir\n");
   EXPECT_EQ(complete("velm import --o", 2), "--offline\n");
 }
