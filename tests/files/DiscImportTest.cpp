@@ -133,10 +133,11 @@ TEST(DiscImport, SeveralReleasesAreListedAndReleaseChooses) {
 
   // From the cache now: the server need not answer again.
   server.Stop();
+  // The release has no genres: the CD-TEXT's is its category.
   CommandResult chosen = c.Run({"--disc", "--release", "rel-jp"}, server.Url());
   EXPECT_EQ(chosen.status, 0) << chosen.err;
   EXPECT_EQ(c.Data(),
-            Bytes({MakeRecord("Fran\x87oise", "Hardy", "Le Premier (JP)", "", {"One", "Two"})}));
+            Bytes({MakeRecord("Fran\x87oise", "Hardy", "Le Premier (JP)", "Pop", {"One", "Two"})}));
   CommandResult text = c.Run({"--disc", "--release", "cd-text", "--replace"}, server.Url());
   EXPECT_EQ(text.status, 0) << text.err;
 }
@@ -154,7 +155,7 @@ TEST(DiscImport, OneExactReleaseIsAddedAndOfflineAsksNoOne) {
   EXPECT_TRUE(server.Requests().empty());
   CommandResult added = c.Run({"--disc"}, server.Url());
   EXPECT_EQ(added.status, 0) << added.err;
-  EXPECT_EQ(c.Data(), Bytes({MakeRecord("Fran\x87oise", "Hardy", "Only", "", {"One", "Two"})}));
+  EXPECT_EQ(c.Data(), Bytes({MakeRecord("Fran\x87oise", "Hardy", "Only", "Pop", {"One", "Two"})}));
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_NE(server.Requests()[0].userAgent.find("Velmora"), std::string::npos);
 }
