@@ -28,13 +28,17 @@ set(uses_platform/printer platform/pc platform/dos)
 set(uses_platform/media platform/pc platform/dos platform/unicode)
 set(uses_platform/terminal platform/pc platform/dos platform/process platform/unicode)
 set(uses_tui platform/pc)
-set(uses_records tui platform/pc platform/dos platform/process platform/media platform/unicode)
-set(uses_search records ${uses_records})
-set(uses_sort records ${uses_records})
-set(uses_output records platform/printer ${uses_records})
-set(uses_files records platform/media platform/unicode ${uses_records})
-set(uses_shell search sort output files records platform/media platform/unicode
-               platform/printer ${uses_records})
+# Above the toolkit every layer has the PC, the DOS services and the process;
+# the rooms of outside media (and the plain-Latin forms of their text) only
+# the layers that read them: the record form's disc reader and the import.
+set(host_rooms tui platform/pc platform/dos platform/process)
+set(media_rooms platform/media platform/unicode)
+set(uses_records ${host_rooms} ${media_rooms})
+set(uses_search records ${host_rooms})
+set(uses_sort records ${host_rooms})
+set(uses_output records platform/printer ${host_rooms})
+set(uses_files records ${host_rooms} ${media_rooms})
+set(uses_shell search sort output files records platform/printer ${host_rooms} ${media_rooms})
 set(uses_main shell ${uses_shell} platform/terminal)
 set(layers ${rooms} tui records search sort output files shell main)
 
