@@ -12,6 +12,7 @@
 #include "files/Sha256.h"
 #include "files/TransferText.h"
 #include "platform/pc/Cp437.h"
+#include "records/DataFile.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -120,80 +121,6 @@ std::string Discs(std::size_t n) {
   return Grouped(n) + (n == 1 ? " disc" : " discs");
 }
 
-// The sort key of the Sort command: the field without its trailing spaces,
-// upper-cased; an empty first or last name gives way to the other.
-std::string SortKey(const CdRecord& rec, int field) {
-  const std::string first = Raw(rec.FirstName), last = Raw(rec.LastName);
-  std::string key;
-  switch (field) {
-    case 1:
-      key = TrimRight(first);
-      if (key.empty()) key = TrimRight(last);
-      break;
-    case 2:
-      key = TrimRight(last);
-      if (key.empty()) key = TrimRight(first);
-      break;
-    case 3:
-      key = TrimRight(Raw(rec.Title));
-      break;
-    default:
-      key = TrimRight(Raw(rec.Category));
-  }
-  return UpCase(key);
-}
-
-// The plain letter (or two) an accented letter of the code page is written
-// with; 0 for the others.
-const char* BaseLetters(std::uint8_t b) {
-  switch (b) {
-    case 128:
-    case 135:
-      return "C";
-    case 129:
-    case 150:
-    case 151:
-    case 154:
-    case 163:
-      return "U";
-    case 130:
-    case 136:
-    case 137:
-    case 138:
-    case 144:
-      return "E";
-    case 131:
-    case 132:
-    case 133:
-    case 134:
-    case 142:
-    case 143:
-    case 160:
-      return "A";
-    case 139:
-    case 140:
-    case 141:
-    case 161:
-      return "I";
-    case 147:
-    case 148:
-    case 149:
-    case 153:
-    case 162:
-      return "O";
-    case 152:
-      return "Y";
-    case 164:
-    case 165:
-      return "N";
-    case 145:
-    case 146:
-      return "AE";
-    default:
-      return nullptr;
-  }
-}
-
 // The search's tables for the script: the upper-casing rule, the characters
 // each phrase character matches, the letter pairs a single letter matches
 // (æ for "AE"), and the characters typed for another of the code page.
@@ -206,7 +133,7 @@ std::string SearchTables() {
     const std::string upCh = Utf8Of(Cp437ToUnicode(up));
     if (up != byte) upper[ch] = upCh;
     letters[upCh] += ch;
-    if (const char* base = BaseLetters(byte)) {
+    if (const char* base = PlainLettersOf(byte)) {
       if (base[1] == '\0') {
         letters[base] += ch;
       } else {

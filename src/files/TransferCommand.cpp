@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "files/ChooseDataFile.h"
+#include "files/DiscImport.h"
 #include "files/Export.h"
 #include "files/HtmlPage.h"
 #include "files/Import.h"
@@ -61,6 +62,8 @@ struct Options {
   bool dryRun = false;
   bool transliterate = false;
   bool help = false;
+  bool disc = false;  // --disc [DEVICE|IMAGE]
+  DiscImportRequest discRequest;
 };
 
 // Reads the options of a command; "" when they are good, else what is wrong.
@@ -105,12 +108,27 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       o.dryRun = true;
     } else if (import && !hasValue && a == "--transliterate") {
       o.transliterate = true;
+    } else if (import && a == "--disc") {
+      // The device or image is optional: the next word, unless an option.
+      o.disc = true;
+      if (hasValue) {
+        o.discRequest.source = value;
+      } else if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+        o.discRequest.source = args[++i];
+      }
+    } else if (import && a == "--release") {
+      if (!takeValue() || value.empty()) return "--release needs a release ID";
+      o.discRequest.releaseId = value;
+    } else if (import && !hasValue && a == "--offline") {
+      o.discRequest.offline = true;
     } else if (import && (a == "-" || a.empty() || a[0] != '-')) {
       o.files.push_back(args[i]);
     } else {
       return "unknown option \"" + args[i] + "\" for " + o.command;
     }
   }
+  if (!o.disc && (!o.discRequest.releaseId.empty() || o.discRequest.offline))
+    return std::string(o.discRequest.offline ? "--offline" : "--release") + " goes with --disc";
   if (o.hasTitle && o.format != "html") return "--title is for --format html";
   return "";
 }
@@ -238,11 +256,32 @@ void ReadSource(const std::string& file, const Options& o, std::istream& in, Imp
   for (auto& w : source.warnings) all.warnings.push_back(std::move(w));
 }
 
-int Import(const Options& o, const std::string& catalogue, std::istream& in, std::ostream& err) {
+// The disc of --disc into the source; false when it has several candidates
+// (listed on `out`) and none was chosen.
+bool AddDisc(const Options& o, ImportSource& source, std::ostream& out, std::ostream& err) {
+  DiscImportChoice disc = ReadDiscForImport(o.discRequest);
+  if (!disc.candidates.empty()) {
+    for (const std::string& w : disc.source.warnings) err << w << "\n";
+    for (const std::string& p : disc.source.problems) err << p << "\n";
+    for (const std::string& c : disc.candidates) out << c << "\n";
+    err << "velm: the disc has "
+        << Plural(static_cast<int>(disc.candidates.size()), "candidate", "candidates")
+        << ": choose one with --release ID; nothing imported\n";
+    return false;
+  }
+  for (auto& item : disc.source.items) source.items.push_back(std::move(item));
+  for (auto& p : disc.source.problems) source.problems.push_back(std::move(p));
+  for (auto& w : disc.source.warnings) source.warnings.push_back(std::move(w));
+  return true;
+}
+
+int Import(const Options& o, const std::string& catalogue, std::istream& in, std::ostream& out,
+           std::ostream& err) {
   ImportSource source;
   std::vector<std::string> files = o.files;
-  if (files.empty()) files.push_back("-");
+  if (files.empty() && !o.disc) files.push_back("-");
   for (const std::string& file : files) ReadSource(file, o, in, source);
+  if (o.disc && !AddDisc(o, source, out, err)) return 1;
 
   const std::string where = catalogue + "/" + o.dataFile;
   std::vector<std::string> problems = source.problems;
@@ -336,7 +375,8 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   }
   std::string catalogue = catalogueDirectory;
   while (catalogue.size() > 1 && catalogue.back() == '/') catalogue.pop_back();
-  return o.command == "export" ? Export(o, catalogue, out, err) : Import(o, catalogue, in, err);
+  return o.command == "export" ? Export(o, catalogue, out, err)
+                               : Import(o, catalogue, in, out, err);
 }
 
 std::string BadOptionMessage(const std::string& problem) {
@@ -348,6 +388,8 @@ std::string TransferUsage() {
          "       velm [--dir DIR] import [FILE...] [--file NAME]\n"
          "                 [--format csv|json|discogs|tags|cue] [--replace] [--dry-run]\n"
          "                 [--transliterate]\n"
+         "       velm [--dir DIR] import --disc [DEVICE|IMAGE] [--release ID] [--offline]\n"
+         "                 [--file NAME] [--replace] [--dry-run] [--transliterate]\n"
          "\n"
          "export writes every record of the data file, in file order, to standard\n"
          "output as UTF-8: CSV (RFC 4180, CR LF line ends, a header line), JSON, or\n"
@@ -365,6 +407,13 @@ std::string TransferUsage() {
          "  --dry-run        check and tell what would happen; write nothing\n"
          "  --transliterate  store a character code page 437 lacks as its nearest\n"
          "                   plain-Latin form (else it is an error)\n"
+         "  --disc [DEVICE|IMAGE]  the audio CD in the drive DEVICE (else $VELM_CDROM,\n"
+         "                   else the default drive) or a disc image (.toc, .cue, .nrg):\n"
+         "                   its CD-TEXT and MusicBrainz's releases of its disc ID. One\n"
+         "                   exact release (or the CD-TEXT alone) is added; several are\n"
+         "                   listed with their release IDs, status 1\n"
+         "  --release ID     the release to take (cd-text: the disc's CD-TEXT)\n"
+         "  --offline        no lookup: the CD-TEXT and the cache only\n"
          "import checks everything first: any problem is printed with its place, the\n"
          "data file stays as it was and the status is 1. A bad option is status 2.\n";
 }

@@ -23,19 +23,14 @@ const std::array<unsigned char, 256> kUpper = [] {
 constexpr unsigned char kSmallAe = 145;  // æ
 constexpr unsigned char kLargeAe = 146;  // Æ
 
-// Every letter of code page 437 that is a plain Latin letter with an accent
-// (a cedilla, an acute or grave accent, a circumflex, a diaeresis, a ring or
-// a tilde), with that plain letter.
-constexpr std::pair<unsigned char, char> kAccented[] = {
-    {128, 'C'}, {129, 'U'}, {130, 'E'}, {131, 'A'}, {132, 'A'}, {133, 'A'}, {134, 'A'}, {135, 'C'},
-    {136, 'E'}, {137, 'E'}, {138, 'E'}, {139, 'I'}, {140, 'I'}, {141, 'I'}, {142, 'A'}, {143, 'A'},
-    {144, 'E'}, {147, 'O'}, {148, 'O'}, {149, 'O'}, {150, 'U'}, {151, 'U'}, {152, 'Y'}, {153, 'O'},
-    {154, 'U'}, {160, 'A'}, {161, 'I'}, {162, 'O'}, {163, 'U'}, {164, 'N'}, {165, 'N'},
-};
-
+// Each letter with an accent as its plain capital (Cp437's PlainLettersOf);
+// æ and Æ, two letters, stay themselves here and are matched apart.
 const std::array<unsigned char, 256> kPlain = [] {
   std::array<unsigned char, 256> table = kUpper;
-  for (auto [letter, plain] : kAccented) table[letter] = static_cast<unsigned char>(plain);
+  for (int b = 128; b < 256; ++b) {
+    const char* plain = PlainLettersOf(static_cast<std::uint8_t>(b));
+    if (plain != nullptr && plain[1] == '\0') table[b] = static_cast<unsigned char>(plain[0]);
+  }
   return table;
 }();
 

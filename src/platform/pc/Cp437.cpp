@@ -240,4 +240,17 @@ std::string UpCase(std::string_view text) {
   return out;
 }
 
+const char* PlainLettersOf(std::uint8_t byte) {
+  static constexpr std::pair<std::uint8_t, const char*> kAccented[] = {
+      {128, "C"}, {129, "U"}, {130, "E"}, {131, "A"},  {132, "A"},  {133, "A"}, {134, "A"},
+      {135, "C"}, {136, "E"}, {137, "E"}, {138, "E"},  {139, "I"},  {140, "I"}, {141, "I"},
+      {142, "A"}, {143, "A"}, {144, "E"}, {145, "AE"}, {146, "AE"}, {147, "O"}, {148, "O"},
+      {149, "O"}, {150, "U"}, {151, "U"}, {152, "Y"},  {153, "O"},  {154, "U"}, {160, "A"},
+      {161, "I"}, {162, "O"}, {163, "U"}, {164, "N"},  {165, "N"},
+  };
+  for (auto [letter, plain] : kAccented)
+    if (letter == byte) return plain;
+  return nullptr;
+}
+
 }  // namespace velm

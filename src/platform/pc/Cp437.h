@@ -49,4 +49,11 @@ std::string Cp437ToUtf8(std::string_view cp437, Cp437Controls controls = Cp437Co
 char UpCase(char c);
 std::string UpCase(std::string_view text);
 
+// The plain capital letters a Latin letter of code page 437 with an accent
+// (a cedilla, an acute or grave accent, a circumflex, a diaeresis, a ring or
+// a tilde) is written with: "E" for é, è, ê, ë and É, "N" for ñ and Ñ; "AE"
+// for the ligatures æ and Æ. Null for every other byte (ß, the Greek
+// letters, φ standing for ø, plain letters): the search's rule of letters.
+const char* PlainLettersOf(std::uint8_t byte);
+
 }  // namespace velm
