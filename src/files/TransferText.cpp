@@ -8,16 +8,58 @@
 
 namespace velm {
 
-std::string FieldToUtf8(std::string_view field) {
+namespace {
+
+// Each code page 437 byte as the UTF-8 the export writes: bytes 0 and 255 as
+// spaces, the control bytes as the screen's glyphs.
+struct Utf8Table {
+  char bytes[256][4];
+  std::uint8_t length[256];
+  Utf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      std::string u;
+      AppendUtf8(u, b == 0 || b == 255 ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      length[b] = static_cast<std::uint8_t>(u.size());
+      for (std::size_t i = 0; i < u.size(); ++i) bytes[b][i] = u[i];
+    }
+  }
+};
+
+const Utf8Table& Utf8Of() {
+  static const Utf8Table table;
+  return table;
+}
+
+bool Plain(std::uint8_t b) {
+  return b >= 32 && b < 127;
+}
+
+}  // namespace
+
+void AppendFieldUtf8(std::string& out, std::string_view field) {
   std::size_t n = field.size();
   auto blank = [](char c) { return c == ' ' || c == '\0' || c == '\xFF'; };
   while (n > 0 && blank(field[n - 1])) --n;
-  std::string out;
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    auto b = static_cast<std::uint8_t>(field[i]);
-    AppendUtf8(out, b == 0 || b == 255 ? U' ' : Cp437ToUnicode(b));
+  const Utf8Table& table = Utf8Of();
+  std::size_t i = 0;
+  while (i < n) {
+    // A run of plain ASCII goes over as it is.
+    std::size_t run = i;
+    while (run < n && Plain(static_cast<std::uint8_t>(field[run]))) ++run;
+    if (run > i) {
+      out.append(field.data() + i, run - i);
+      i = run;
+      continue;
+    }
+    const auto b = static_cast<std::uint8_t>(field[i++]);
+    out.append(table.bytes[b], table.length[b]);
   }
+}
+
+std::string FieldToUtf8(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  AppendFieldUtf8(out, field);
   return out;
 }
 
@@ -77,11 +119,12 @@ Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
       result.bytes += ' ';
       continue;
     }
-    if (ch < 32 || ch == 127) {
+    if (ch < 127) {
+      // ASCII is its own code page 437 byte, the control characters too.
       result.bytes += static_cast<char>(ch);
       continue;
     }
-    int b = UnicodeToCp437(ch);
+    int b = ch == 127 ? 127 : UnicodeToCp437(ch);
     if (b >= 0) {
       result.bytes += static_cast<char>(b);
       continue;
@@ -118,6 +161,42 @@ std::string DescribeCharacter(char32_t ch) {
   out += "\" (";
   out += code;
   out += ")";
+  return out;
+}
+
+}  // namespace velm
+
+namespace velm {
+
+std::string ShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char code[16];
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (b >= 32 && b < 127) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::u32string one;
+    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    if (len > text.size() - i || !DecodeUtf8(text.substr(i, len), one) || one.size() != 1) {
+      std::snprintf(code, sizeof code, "<0x%02X>", static_cast<unsigned>(b));
+      out += code;
+      ++i;
+      continue;
+    }
+    const char32_t ch = one[0];
+    if (ch < 32 || ch == 127 || (ch >= 0x80 && ch < 0xA0)) {
+      std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(ch));
+      out += code;
+    } else {
+      out.append(text.data() + i, len);
+    }
+    i += len;
+  }
   return out;
 }
 
