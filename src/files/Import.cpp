@@ -29,6 +29,7 @@ ImportPlanner::ImportPlanner(std::vector<CdRecord> stored, const ImportOptions& 
     : options_(options), dataFile_(std::move(dataFile)), storedCount_(stored.size()) {
   plan_.records = std::move(stored);
   storedKeys_.reserve(plan_.records.size());
+  importKeys_.reserve(1024);
   for (std::size_t i = 0; i < plan_.records.size(); ++i)
     storedKeys_.emplace(DuplicateKey(plan_.records[i]), i);
 }
@@ -37,7 +38,8 @@ ImportPlanner::ImportPlanner(std::vector<CdRecord> stored, const ImportOptions& 
 template <std::size_t N>
 bool ImportPlanner::Store(char (&field)[N], const ImportItem& item, const ImportValue& value) {
   auto where = [&] { return PlaceOf(item, value) + ": " + value.field; };
-  Cp437Text text = Utf8ToCp437(value.text, options_.transliterate);
+  Utf8ToCp437(value.text, options_.transliterate, text_);
+  const Cp437Text& text = text_;
   if (text.badUtf8) {
     plan_.problems.push_back(where() + ": the text is not UTF-8");
     return false;

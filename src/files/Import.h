@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/TransferText.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 
@@ -89,6 +90,7 @@ class ImportPlanner {
   bool Store(char (&field)[N], const ImportItem& item, const ImportValue& value);
 
   ImportPlan plan_;
+  Cp437Text text_;  // the value being stored
   ImportOptions options_;
   std::string dataFile_;
   std::size_t storedCount_;

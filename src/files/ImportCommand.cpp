@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class PlanSink : public ImportSink {
  public:
   explicit PlanSink(ImportPlanner& planner) : planner_(planner) {}
-  bool Disc(ImportItem&& item) override { return planner_.Add(item); }
+  bool Disc(const ImportItem& item) override { return planner_.Add(item); }
   void Problem(std::string line) override { problems.push_back(std::move(line)); }
   void Warning(std::string line) override { warnings.push_back(std::move(line)); }
   std::vector<std::string> problems, warnings;

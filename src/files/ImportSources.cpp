@@ -1,6 +1,7 @@
 #include "files/ImportSources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -9,6 +10,8 @@
 #include <regex>
 #include <sstream>
 #include <streambuf>
+#include <system_error>
+#include <thread>
 
 #include "files/Compilation.h"
 #include "files/Csv.h"
@@ -138,7 +141,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
     if (skip_ > 0) return --skip_, true;
     inRecord_ = false;
     --depth_;
-    return sink_.Disc(std::move(item_));
+    return sink_.Disc(item_);
   }
   bool start_array(std::size_t) override {
     if (skip_ > 0) return ++skip_, true;
@@ -302,18 +305,44 @@ struct TaggedDisc {
   int disc = 0;
 };
 
-TaggedDisc ReadDisc(const std::string& directory, std::vector<std::string> files,
+// The tags of every file, in the order given, read by as many threads as
+// the machine has cores: the time goes into waiting for the disk and into
+// TagLib, and each file is its own.
+std::vector<std::optional<AudioFileTags>> ReadAllTags(const std::vector<std::string>& files) {
+  std::vector<std::optional<AudioFileTags>> tags(files.size());
+  if (files.empty()) return tags;
+  // The first on this thread, so that TagLib's own first-use set-up is done
+  // before any other thread starts.
+  tags[0] = ReadAudioTags(files[0]);
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size() - 1);
+  std::atomic<std::size_t> next{1};
+  auto work = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) tags[i] = ReadAudioTags(files[i]);
+  };
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones there (and this one) do it all.
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+  return tags;
+}
+
+TaggedDisc ReadDisc(const std::string& directory, const std::vector<std::string>& files,
+                    std::vector<std::optional<AudioFileTags>>& tags, std::size_t first,
                     ImportSink& sink) {
   TaggedDisc disc;
   disc.directory = directory;
-  std::sort(files.begin(), files.end());
-  for (const std::string& file : files) {
-    std::optional<AudioFileTags> tags = ReadAudioTags(file);
-    if (!tags) {
-      sink.Problem(file + ": no audio that can be read");
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::optional<AudioFileTags>& read = tags[first + i];
+    if (!read) {
+      sink.Problem(files[i] + ": no audio that can be read");
       continue;
     }
-    disc.tracks.push_back(TaggedTrack{file, *tags});
+    disc.tracks.push_back(TaggedTrack{files[i], std::move(*read)});
   }
   std::stable_sort(disc.tracks.begin(), disc.tracks.end(),
                    [](const TaggedTrack& a, const TaggedTrack& b) {
@@ -377,8 +406,8 @@ ImportSource Collect(const std::string& name, const std::string& text,
 
 }  // namespace
 
-bool CollectedSource::Disc(ImportItem&& item) {
-  source.items.push_back(std::move(item));
+bool CollectedSource::Disc(const ImportItem& item) {
+  source.items.push_back(item);
   return true;
 }
 
@@ -420,9 +449,9 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
   // fields, 4-23 the tracks; -1 for a column that names none.
   std::vector<int> columns;
   bool header = true;
-  ImportItem blank = Item("");
+  ImportItem item = Item("");
   for (std::size_t k = 0; k < kRecordTracks; ++k)
-    blank.tracks.push_back(Value("", "", TrackColumnName(static_cast<int>(k) + 1)));
+    item.tracks.push_back(Value("", "", TrackColumnName(static_cast<int>(k) + 1)));
   CsvReader reader([&](int line, std::vector<std::string>& fields) {
     if (header) {
       header = false;
@@ -447,8 +476,15 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
       return true;
     }
     if (TooLong(in.name, line, fields.size(), columns.size(), sink)) return true;
-    ImportItem item = blank;
-    item.place = LinePlace(in.name, line);
+    // One item serves every row, its strings keeping their room.
+    item.place = in.name;
+    item.place += ": line ";
+    item.place += std::to_string(line);
+    item.firstName.text.clear();
+    item.lastName.text.clear();
+    item.title.text.clear();
+    item.category.text.clear();
+    for (ImportValue& track : item.tracks) track.text.clear();
     for (std::size_t c = 0; c < fields.size(); ++c) {
       const int column = columns[c];
       if (column < 0) continue;
@@ -457,9 +493,9 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
                             : column == 2 ? item.title
                             : column == 3 ? item.category
                                           : item.tracks[static_cast<std::size_t>(column - 4)];
-      target.text.swap(fields[c]);
+      target.text = fields[c];
     }
-    return sink.Disc(std::move(item));
+    return sink.Disc(item);
   });
   ParseBlocks(in, reader, sink);
 }
@@ -507,7 +543,7 @@ void ReadDiscogs(const SourceInput& in, ImportSink& sink) {
     item.lastName = Value(WithoutDiscogsSuffix(field(artist)), "", "Artist");
     item.title = Value(field(title), "", "Title");
     item.category = Value(field(format), "", "Format");
-    return sink.Disc(std::move(item));
+    return sink.Disc(item);
   });
   ParseBlocks(in, reader, sink);
 }
@@ -543,7 +579,7 @@ void ReadCue(const SourceInput& in, ImportSink& sink) {
         Value(sheet->trackTitles[t], in.name + ": track " + std::to_string(t + 1), "TITLE"));
   }
   ApplyCompilationRule(item, sheet->performer, sheet->trackPerformers);
-  sink.Disc(std::move(item));
+  sink.Disc(item);
 }
 
 void ReadTags(const SourceInput& in, ImportSink& sink) {
@@ -560,9 +596,18 @@ void ReadTags(const SourceInput& in, ImportSink& sink) {
     return;
   }
 
-  std::vector<TaggedDisc> discs;
+  // Every file in the order of the discs: directories by name, files by name.
+  std::vector<std::string> all;
   for (auto& [dir, files] : audio) {
-    TaggedDisc disc = ReadDisc(dir, files, sink);
+    std::sort(files.begin(), files.end());
+    all.insert(all.end(), files.begin(), files.end());
+  }
+  std::vector<std::optional<AudioFileTags>> tags = ReadAllTags(all);
+  std::vector<TaggedDisc> discs;
+  std::size_t first = 0;
+  for (const auto& [dir, files] : audio) {
+    TaggedDisc disc = ReadDisc(dir, files, tags, first, sink);
+    first += files.size();
     if (!disc.tracks.empty()) discs.push_back(std::move(disc));
   }
   // Discs of one album in directories of their own keep their disc numbers in
@@ -598,7 +643,7 @@ void ReadTags(const SourceInput& in, ImportSink& sink) {
       trackArtists.push_back(track.tags.artist);
     }
     ApplyCompilationRule(item, d.albumArtist, trackArtists);
-    if (!sink.Disc(std::move(item))) return;
+    if (!sink.Disc(item)) return;
   }
 }
 

@@ -17,8 +17,9 @@ namespace velm {
 class ImportSink {
  public:
   virtual ~ImportSink() = default;
-  // One disc; false when the import needs no more (the reader stops).
-  virtual bool Disc(ImportItem&& item) = 0;
+  // One disc (the reader may use the item again for the next); false when
+  // the import needs no more (the reader stops).
+  virtual bool Disc(const ImportItem& item) = 0;
   // A problem stops the import; a warning does not. One line, with its place.
   virtual void Problem(std::string line) = 0;
   virtual void Warning(std::string line) = 0;
@@ -28,7 +29,7 @@ class ImportSink {
 // small callers.
 class CollectedSource : public ImportSink {
  public:
-  bool Disc(ImportItem&& item) override;
+  bool Disc(const ImportItem& item) override;
   void Problem(std::string line) override;
   void Warning(std::string line) override;
   ImportSource source;

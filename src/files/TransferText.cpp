@@ -99,34 +99,79 @@ bool DecodeUtf8(std::string_view s, std::u32string& out) {
   return true;
 }
 
+namespace {
+
+// The character at `at` and its length in bytes; 0 when no UTF-8 starts there.
+std::size_t DecodeOne(std::string_view s, std::size_t at, char32_t& ch) {
+  const auto b = static_cast<std::uint8_t>(s[at]);
+  std::size_t len = 0;
+  char32_t min = 0;
+  if ((b & 0xE0) == 0xC0) {
+    len = 2, ch = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3, ch = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4, ch = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (len > s.size() - at) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto c = static_cast<std::uint8_t>(s[at + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (c & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are no UTF-8.
+  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
 Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
   Cp437Text result;
-  std::u32string chars;
-  if (!DecodeUtf8(utf8, chars)) {
-    result.badUtf8 = true;
-    return result;
-  }
-  result.bytes.reserve(chars.size());
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    char32_t ch = chars[i];
-    if (ch == U'\r' || ch == U'\n' || ch == U'\t') {
-      // A line end inside a value is one space, whatever its form.
-      if (ch == U'\r' && i + 1 < chars.size() && chars[i + 1] == U'\n') ++i;
-      result.bytes += ' ';
+  Utf8ToCp437(utf8, transliterate, result);
+  return result;
+}
+
+void Utf8ToCp437(std::string_view utf8, bool transliterate, Cp437Text& result) {
+  result.bytes.clear();
+  result.missing.clear();
+  result.badUtf8 = false;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // A run of printable ASCII is its own code page 437 bytes.
+    std::size_t run = i;
+    while (run < utf8.size() && Plain(static_cast<std::uint8_t>(utf8[run]))) ++run;
+    if (run > i) {
+      result.bytes.append(utf8.data() + i, run - i);
+      i = run;
       continue;
     }
-    if (ch == 0) {
-      result.bytes += ' ';
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    if (b < 0x80) {
+      ++i;
+      if (b == '\r' || b == '\n' || b == '\t') {
+        // A line end inside a value is one space, whatever its form.
+        if (b == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+        result.bytes += ' ';
+      } else {
+        // NUL is a space; the other control characters are their own bytes.
+        result.bytes += b == 0 ? ' ' : static_cast<char>(b);
+      }
       continue;
     }
-    if (ch < 127) {
-      // ASCII is its own code page 437 byte, the control characters too.
-      result.bytes += static_cast<char>(ch);
-      continue;
+    char32_t ch = 0;
+    const std::size_t len = DecodeOne(utf8, i, ch);
+    if (len == 0) {
+      result.bytes.clear();
+      result.missing.clear();
+      result.badUtf8 = true;
+      return;
     }
-    int b = ch == 127 ? 127 : UnicodeToCp437(ch);
-    if (b >= 0) {
-      result.bytes += static_cast<char>(b);
+    i += len;
+    if (int cp = UnicodeToCp437(ch); cp >= 0) {
+      result.bytes += static_cast<char>(cp);
       continue;
     }
     if (transliterate) {
@@ -148,7 +193,6 @@ Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
     }
     result.missing.push_back(ch);
   }
-  return result;
 }
 
 std::string DescribeCharacter(char32_t ch) {

@@ -26,6 +26,8 @@ struct Cp437Text {
 // nearest plain-Latin form, character by character; what still has no form
 // is listed in `missing`.
 Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate);
+// The same into `out`, whose room is used again.
+void Utf8ToCp437(std::string_view utf8, bool transliterate, Cp437Text& out);
 
 // Decodes UTF-8; false at the first byte sequence that is not UTF-8.
 bool DecodeUtf8(std::string_view utf8, std::u32string& out);
