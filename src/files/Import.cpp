@@ -28,6 +28,9 @@ ImportPlanner::ImportPlanner(std::vector<CdRecord> stored, const ImportOptions& 
                              std::string dataFile)
     : options_(options), dataFile_(std::move(dataFile)), storedCount_(stored.size()) {
   plan_.records = std::move(stored);
+  // Room for the most records a data file holds, taken once: the pages are
+  // the system's only when written, and the records never move.
+  plan_.records.reserve(static_cast<std::size_t>(kMostRecords));
   storedKeys_.reserve(plan_.records.size());
   importKeys_.reserve(1024);
   for (std::size_t i = 0; i < plan_.records.size(); ++i)

@@ -120,7 +120,7 @@ int RunImport(const TransferOptions& o, const std::string& catalogue, std::istre
         if (facts.tail != 0)
           problems.push_back(where + ": " + Plural(facts.tail, "byte", "bytes") +
                              " after its last whole record: a torn data file is not rewritten");
-        stored = ReadDataFile(o.dataFile, facts.records);
+        stored = ReadDataFile(o.dataFile, facts.records, static_cast<std::size_t>(kMostRecords));
       }
     }
   } catch (const RunTimeError& e) {

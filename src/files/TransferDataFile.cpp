@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Dos.h"
@@ -47,9 +48,10 @@ void ReadDataFileBlocks(const std::string& dosName, std::int32_t records,
   file.Close();
 }
 
-std::vector<CdRecord> ReadDataFile(const std::string& dosName, std::int32_t records) {
+std::vector<CdRecord> ReadDataFile(const std::string& dosName, std::int32_t records,
+                                   std::size_t room) {
   std::vector<CdRecord> out;
-  out.reserve(static_cast<std::size_t>(records));
+  out.reserve(std::max(room, static_cast<std::size_t>(records)));
   ReadDataFileBlocks(dosName, records, [&out](const CdRecord* block, std::int32_t n) {
     out.insert(out.end(), block, block + n);
   });
