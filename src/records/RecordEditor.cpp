@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Dos.h"
+#include "platform/Errors.h"
 #include "platform/FileGuards.h"
 #include "platform/Signals.h"
 #include "platform/Video.h"
@@ -76,8 +77,14 @@ void SaveIfWanted(int file, std::int32_t& recordNumber) {
   bool overwrite = true;
   if (recordNumber == 0) overwrite = AskAboutDuplicate(file, recordNumber);
   if (!overwrite) return;
+  if (recordNumber == 0) {
+    // A new record after the last: past 32,767 its number overflows, and
+    // nothing is written.
+    const std::int32_t count = RecordCountOf(file);
+    if (count >= kMostRecords) Fail(kOverflow, std::source_location::current(), "RecordNumber");
+    recordNumber = count + 1;
+  }
   DataChanged = 1;
-  if (recordNumber == 0) recordNumber = RecordCountOf(file) + 1;
   // The disc is on the disk, whole, before the editor reports back.
   SaveRecord(file, recordNumber);
   ActOnPendingSignal();

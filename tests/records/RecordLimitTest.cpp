@@ -27,5 +27,18 @@ TEST(RecordLimit, ADataFilePastTheLimitEndsInTheOverflowErrorUnchanged) {
   }
 }
 
+TEST(RecordLimit, AddingToAFullDataFileIsTheOverflowErrorAndWritesNothing) {
+  std::string bytes = Records(Numbered(1));
+  std::string full;
+  full.reserve(bytes.size() * 32767);
+  for (int i = 0; i < 32767; ++i) full += bytes;
+  Session s;
+  s.WriteFile("VELM.DAT", full);
+  EXPECT_EQ(s.Run(kAdd + "\"New\" Enter \"Disc\" Esc Y"), 1) << s.ScreenDump();
+  EXPECT_NE(s.console.echoed.find("FATAL ERROR: error#  6 "), std::string::npos)
+      << s.console.echoed;
+  EXPECT_TRUE(s.ReadFile("VELM.DAT") == full);
+}
+
 }  // namespace
 }  // namespace velm
