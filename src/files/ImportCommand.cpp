@@ -25,6 +25,7 @@ class PlanSink : public ImportSink {
  public:
   explicit PlanSink(ImportPlanner& planner) : planner_(planner) {}
   bool Disc(const ImportItem& item) override { return planner_.Add(item); }
+  bool Full() const override { return planner_.Full(); }
   void Problem(std::string line) override { problems.push_back(std::move(line)); }
   void Warning(std::string line) override { warnings.push_back(std::move(line)); }
   std::vector<std::string> problems, warnings;
@@ -96,6 +97,21 @@ std::string TakeCatalogue(const TransferOptions& o, const std::string& catalogue
 
 int RunImport(const TransferOptions& o, const std::string& catalogue, std::istream& in,
               std::ostream& err) {
+  return RunImportOf(
+      o, catalogue,
+      [&](ImportSink& sink) {
+        std::vector<std::string> files = o.files;
+        if (files.empty()) files.push_back("-");
+        for (const std::string& file : files) {
+          ReadSource(file, o, in, sink);
+          if (sink.Full()) break;
+        }
+      },
+      err);
+}
+
+int RunImportOf(const TransferOptions& o, const std::string& catalogue, const ImportReading& read,
+                std::ostream& err) {
   const std::string where = catalogue + "/" + o.dataFile;
   std::vector<std::string> problems;
   std::vector<CdRecord> stored;
@@ -131,12 +147,7 @@ int RunImport(const TransferOptions& o, const std::string& catalogue, std::istre
 
   ImportPlanner planner(std::move(stored), {o.replace, o.transliterate}, where);
   PlanSink sink(planner);
-  std::vector<std::string> files = o.files;
-  if (files.empty()) files.push_back("-");
-  for (const std::string& file : files) {
-    ReadSource(file, o, in, sink);
-    if (planner.Full()) break;
-  }
+  read(sink);
   ImportPlan plan = planner.Finish();
 
   problems.insert(problems.end(), sink.problems.begin(), sink.problems.end());

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -317,8 +319,18 @@ std::vector<std::optional<AudioFileTags>> ReadAllTags(const std::vector<std::str
   const std::size_t threads =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size() - 1);
   std::atomic<std::size_t> next{1};
+  std::mutex failedLock;
+  std::exception_ptr failed;
   auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) tags[i] = ReadAudioTags(files[i]);
+    try {
+      for (std::size_t i = next++; i < files.size(); i = next++) tags[i] = ReadAudioTags(files[i]);
+    } catch (...) {
+      // Out of memory in a thread is out of memory for the import: it goes
+      // on from this thread once the others are done.
+      std::lock_guard<std::mutex> hold(failedLock);
+      if (!failed) failed = std::current_exception();
+      next = files.size();
+    }
   };
   std::vector<std::thread> pool;
   try {
@@ -328,6 +340,7 @@ std::vector<std::optional<AudioFileTags>> ReadAllTags(const std::vector<std::str
   }
   work();
   for (std::thread& t : pool) t.join();
+  if (failed) std::rethrow_exception(failed);
   return tags;
 }
 

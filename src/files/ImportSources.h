@@ -20,6 +20,8 @@ class ImportSink {
   // One disc (the reader may use the item again for the next); false when
   // the import needs no more (the reader stops).
   virtual bool Disc(const ImportItem& item) = 0;
+  // True once the sink takes no more discs.
+  virtual bool Full() const { return false; }
   // A problem stops the import; a warning does not. One line, with its place.
   virtual void Problem(std::string line) = 0;
   virtual void Warning(std::string line) = 0;
