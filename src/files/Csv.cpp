@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -40,20 +41,23 @@ void CsvReader::OnField(void* data, std::size_t size, void* self) {
 }
 
 void CsvReader::OnRow(int, void* self) {
-  auto* r = static_cast<CsvReader*>(self);
-  if (r->stopped_) return;
+  static_cast<CsvReader*>(self)->EndRow();
+}
+
+void CsvReader::EndRow() {
+  if (stopped_) return;
   // The fields keep their buffers from row to row; the row function sees
   // only those in use.
   std::vector<std::string> row;
-  row.swap(r->fields_);
+  row.swap(fields_);
   const std::size_t capacity = row.size();
-  row.resize(r->used_);
-  if (!r->row_(r->rowLine_, row)) r->stopped_ = true;
+  row.resize(used_);
+  if (!row_(rowLine_, row)) stopped_ = true;
   row.resize(capacity);
-  row.swap(r->fields_);
-  r->used_ = 0;
-  r->rowBytes_ = 0;
-  r->inRow_ = false;
+  row.swap(fields_);
+  used_ = 0;
+  rowBytes_ = 0;
+  inRow_ = false;
 }
 
 void CsvReader::Fault(int line, std::string what) {
@@ -82,10 +86,21 @@ bool CsvReader::FeedLine(std::string_view piece) {
 
 bool CsvReader::Feed(std::string_view bytes) {
   if (errorLine_ != 0 || stopped_) return false;
-  if (first_ && !bytes.empty()) {
+  if (first_) {
+    // A byte order mark before the first byte is dropped, also when the
+    // first blocks are shorter than it.
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    const std::size_t take = std::min(bytes.size(), kBom.size() - head_.size());
+    head_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (head_.size() < kBom.size() && kBom.substr(0, head_.size()) == head_) return true;
     first_ = false;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (head_ != kBom && !FeedLines(head_)) return false;
   }
+  return FeedLines(bytes);
+}
+
+bool CsvReader::FeedLines(std::string_view bytes) {
   // A line at a time, so that each row knows the line it starts on and a
   // fault the line it is on.
   while (!bytes.empty()) {
@@ -101,6 +116,10 @@ bool CsvReader::Feed(std::string_view bytes) {
 
 bool CsvReader::Finish() {
   if (errorLine_ != 0 || stopped_) return errorLine_ == 0;
+  if (first_) {
+    first_ = false;
+    if (!FeedLines(head_)) return false;
+  }
   if (csv_fini(parser_, OnField, OnRow, this) != 0) {
     Fault(inRow_ ? rowLine_ : line_, "a quoted field is never closed");
     return false;

@@ -40,7 +40,9 @@ class CsvReader {
  private:
   static void OnField(void* data, std::size_t size, void* self);
   static void OnRow(int, void* self);
+  bool FeedLines(std::string_view bytes);
   bool FeedLine(std::string_view piece);
+  void EndRow();
   void Fault(int line, std::string what);
 
   RowFunction row_;
@@ -52,7 +54,8 @@ class CsvReader {
   int rowLine_ = 0;           // the line the row being read starts on
   bool inRow_ = false;
   bool stopped_ = false;
-  bool first_ = true;  // before the first byte (a byte order mark is dropped)
+  bool first_ = true;  // before the first bytes (a byte order mark is dropped)
+  std::string head_;   // the first bytes, until they are no byte order mark
   int errorLine_ = 0;
   std::string error_;
 };
