@@ -18,8 +18,8 @@
 #include <string>
 
 #include "Floors.h"
-#include "platform/Dos.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Video.h"
 #include "records/Commands.h"
 #include "records/DataFile.h"
 #include "records/PickList.h"

@@ -16,8 +16,8 @@
 #include <map>
 #include <string>
 
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "tui/State.h"

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "Floors.h"
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
-#include "platform/TerminalConsole.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
+#include "platform/pc/Video.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "search/SearchFlags.h"
@@ -73,7 +73,7 @@ long PeakKilobytes() {
 class TimedConsole final : public Console {
  public:
   void Show(const ScreenMemory& screen) override { keys.Show(screen); }
-  std::string PollKey() override { return keys.PollKey(); }
+  std::optional<InputEvent> PollEvent() override { return keys.PollEvent(); }
   bool WaitForKey(double timeoutSeconds) override {
     if (timeoutSeconds == 0.0 && Scanning()) {
       const double now = MonotonicSeconds();
@@ -91,6 +91,7 @@ class TimedConsole final : public Console {
   }
   void Sleep(double) override {}  // the pauses are the program's, not the work's
   TerminalSize Size() override { return keys.Size(); }
+  bool WaitForRoom() override { return keys.WaitForRoom(); }
   bool HasColors() override { return true; }
   void GiveBack() override {}
   void EchoText(const std::string&) override {}

@@ -18,7 +18,7 @@
 
 #include "Floors.h"
 #include "PtyBench.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 
 namespace {

@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "Floors.h"
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "sort/ExchangeOrder.h"

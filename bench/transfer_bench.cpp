@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "Floors.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 
 extern char** environ;

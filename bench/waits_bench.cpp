@@ -20,7 +20,7 @@
 #include <string>
 
 #include "PtyBench.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 
 namespace {

@@ -3,37 +3,76 @@
 #   cmake -DROOT=<src> -DLIST=<file of paths, one a line> [-DSTAMP=<file>] -P LayerScan.cmake
 #   cmake -DROOT=<src> [-DSTAMP=<file>] -P LayerScan.cmake -- <files...>
 #
-# A file's layer is its folder under ROOT. A quoted include names a header by
-# its folder, and that folder must be the file's own or a layer below it:
+# A file's layer is its folder under ROOT; in src/platform it is the room,
+# the folder below that ("platform/pc"). A quoted include names a header by
+# its folder, and that folder must be the file's own or one the table below
+# lets it use:
 #
-#   platform <- tui <- records <- (search, sort, output, files) <- shell <- main.cpp
+#   platform rooms <- tui <- records <- (search, sort, output, files) <- shell <- main.cpp
 #
 # The four command folders stand side by side and never include each other.
-# Curses, terminfo and CUPS headers belong to platform alone. Every offence is
-# listed, then the scan fails; on success it touches STAMP.
+# Every outside library's headers belong to one room (or layer) alone, and so
+# does a header of ours that brings one in. Every offence is listed, then the
+# scan fails; on success it touches STAMP.
 cmake_minimum_required(VERSION 3.22)
 
-set(rank_platform 0)
-set(rank_tui 1)
-set(rank_records 2)
-set(rank_search 3)
-set(rank_sort 3)
-set(rank_output 3)
-set(rank_files 3)
-set(rank_shell 4)
-set(rank_ 5)  # a file directly in src/: main.cpp, which ties the program together
-set(below_platform "nothing of the program")
-set(below_tui "platform")
-set(below_records "platform and tui")
-set(below_search "platform, tui and records")
-set(below_sort "${below_search}")
-set(below_output "${below_search}")
-set(below_files "${below_search}")
-set(below_shell "every layer but itself")
+# What each layer may include besides itself. "main" is a file directly in
+# src/: main.cpp, which ties the program together.
+set(rooms platform/pc platform/dos platform/unicode platform/process platform/printer
+          platform/media platform/terminal)
+set(uses_platform/pc "")
+set(uses_platform/dos platform/pc)
+set(uses_platform/unicode platform/pc)
+set(uses_platform/process platform/pc platform/dos)
+set(uses_platform/printer platform/pc platform/dos)
+set(uses_platform/media platform/pc platform/dos platform/unicode)
+set(uses_platform/terminal platform/pc platform/dos platform/process platform/unicode)
+set(uses_tui platform/pc)
+set(uses_records tui platform/pc platform/dos platform/process)
+set(uses_search records ${uses_records})
+set(uses_sort records ${uses_records})
+set(uses_output records platform/printer ${uses_records})
+set(uses_files records platform/media platform/unicode ${uses_records})
+set(uses_shell search sort output files records platform/media platform/unicode
+               platform/printer ${uses_records})
+set(uses_main shell ${uses_shell} platform/terminal)
+set(layers ${rooms} tui records search sort output files shell main)
 
-# Headers of the terminal and printer libraries, by the name an include gives.
-set(platform_only_headers
-    "^(n?curses|ncursesw/.*|ncurses/.*|curses/.*|term|termcap|term_entry|unctrl|panel|menu|form|cups/.*)\\.h$")
+# The outside libraries, by the names their includes give, and the one layer
+# each belongs to.
+set(outside libraries_curses libraries_cups libraries_taglib libraries_libcue libraries_libcdio
+            libraries_libdiscid libraries_libcurl libraries_icu libraries_libcsv libraries_json)
+set(libraries_curses_name "curses and terminfo")
+set(libraries_curses_home platform/terminal)
+set(libraries_curses_headers
+    "^(n?curses|ncursesw/.*|ncurses/.*|curses/.*|term|termcap|term_entry|unctrl|panel|menu|form)\\.h$")
+set(libraries_cups_name "CUPS")
+set(libraries_cups_home platform/printer)
+set(libraries_cups_headers "^cups/.*")
+set(libraries_taglib_name "TagLib")
+set(libraries_taglib_home platform/media)
+set(libraries_taglib_headers "^(taglib/.*|tag_c\\.h)$")
+set(libraries_libcue_name "libcue")
+set(libraries_libcue_home platform/media)
+set(libraries_libcue_headers "^(libcue\\.h|libcue/.*)$")
+set(libraries_libcdio_name "libcdio")
+set(libraries_libcdio_home platform/media)
+set(libraries_libcdio_headers "^cdio/.*")
+set(libraries_libdiscid_name "libdiscid")
+set(libraries_libdiscid_home platform/media)
+set(libraries_libdiscid_headers "^discid/.*")
+set(libraries_libcurl_name "libcurl")
+set(libraries_libcurl_home platform/media)
+set(libraries_libcurl_headers "^curl/.*")
+set(libraries_icu_name "ICU")
+set(libraries_icu_home platform/unicode)
+set(libraries_icu_headers "^unicode/.*")
+set(libraries_libcsv_name "libcsv")
+set(libraries_libcsv_home files)
+set(libraries_libcsv_headers "^csv\\.h$")
+set(libraries_json_name "the JSON parser")
+set(libraries_json_home files)
+set(libraries_json_headers "^nlohmann/.*")
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "LayerScan: give -DROOT=<the src directory>")
@@ -58,6 +97,30 @@ if(NOT files)
   message(FATAL_ERROR "LayerScan: no files to scan (give a LIST or the files after --)")
 endif()
 
+# The layer of a path below src/ ("tui/Draw.h", "platform/pc/Video.h").
+function(layer_of rel out)
+  if(rel MATCHES "^platform/([^/]+)/")
+    set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(rel MATCHES "^platform/")
+    set(${out} "platform" PARENT_SCOPE)  # no room: refused below
+  elseif(rel MATCHES "^([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "main" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The outside library an include names, or "".
+function(library_of header out)
+  foreach(lib IN LISTS outside)
+    if(header MATCHES "${${lib}_headers}")
+      set(${out} "${lib}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 # A header of src/ that a scanned file includes is scanned too, listed or not.
 set(offences "")
 set(seen "")
@@ -72,23 +135,19 @@ while(files)
   file(RELATIVE_PATH rel "${ROOT}" "${file}")
   string(MAKE_C_IDENTIFIER "${rel}" id)
   list(APPEND scanned "${rel}")
-  set(layer_${id} "")
-  set(uses_${id} "")
+  set(includes_${id} "")
   if(rel MATCHES "^\\.\\./")
     list(APPEND offences "${file}: lies outside ${ROOT}")
     continue()
   endif()
-  set(layer "")
-  if(rel MATCHES "^([^/]+)/")
-    set(layer "${CMAKE_MATCH_1}")
-    set(layer_${id} "${layer}")
-    if(NOT DEFINED rank_${layer})
-      list(APPEND offences "src/${rel}: folder '${layer}' is no layer of the program")
-      continue()
-    endif()
+  layer_of("${rel}" layer)
+  set(layer_${id} "${layer}")
+  if(NOT layer IN_LIST layers)
+    list(APPEND offences "src/${rel}: folder '${layer}' is no layer of the program")
+    continue()
   endif()
-  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-  foreach(line IN LISTS includes)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line IN LISTS lines)
     if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
       continue()
     endif()
@@ -99,38 +158,40 @@ while(files)
     else()
       set(shown "\"${header}\"")
     endif()
-    if(header MATCHES "${platform_only_headers}")
-      set(brings_${id} "${shown}")
-      if(NOT layer STREQUAL "platform")
+    library_of("${header}" lib)
+    if(lib)
+      set(brings_${id} "${lib}")
+      set(brought_${id} "${shown}")
+      if(NOT layer STREQUAL "${${lib}_home}")
         list(APPEND offences
-             "src/${rel}: includes ${shown}: curses, terminfo and CUPS headers belong to src/platform alone")
+             "src/${rel}: includes ${shown}: ${${lib}_name} headers belong to src/${${lib}_home} alone")
       endif()
       continue()
     endif()
-    if(kind STREQUAL "<" OR NOT header MATCHES "^([^/]+)/")
+    if(kind STREQUAL "<" OR NOT header MATCHES "/")
       continue()  # a system header, or one beside the file
     endif()
-    set(target "${CMAKE_MATCH_1}")
+    layer_of("${header}" target)
     if(EXISTS "${ROOT}/${header}")
       list(APPEND files "${ROOT}/${header}")
-      list(APPEND uses_${id} "${header}")
+      list(APPEND includes_${id} "${header}")
     endif()
-    if(NOT DEFINED rank_${target})
+    if(NOT target IN_LIST layers)
       list(APPEND offences "src/${rel}: includes ${shown}: '${target}' is no layer of the program")
-    elseif(NOT target STREQUAL layer AND NOT rank_${target} LESS rank_${layer})
-      if(layer STREQUAL "")
-        set(where "src/")
+    elseif(NOT target STREQUAL layer AND NOT target IN_LIST uses_${layer})
+      if(uses_${layer})
+        list(JOIN uses_${layer} ", " allowed)
+        set(allowed "only ${allowed}")
       else()
-        set(where "${layer}/")
+        set(allowed "nothing of the program")
       endif()
-      list(APPEND offences
-           "src/${rel}: includes ${shown}: ${where} may include only ${below_${layer}}")
+      list(APPEND offences "src/${rel}: includes ${shown}: ${layer}/ may include ${allowed}")
     endif()
   endforeach()
 endwhile()
 
-# A header of platform that brings in curses, terminfo or CUPS, directly or
-# through another, stays inside platform too: above it the library would be
+# A header of ours that brings in an outside library, directly or through
+# another, stays in that library's layer too: elsewhere the library would be
 # there all the same.
 set(changed TRUE)
 while(changed)
@@ -140,10 +201,11 @@ while(changed)
     if(DEFINED brings_${id})
       continue()
     endif()
-    foreach(used IN LISTS uses_${id})
+    foreach(used IN LISTS includes_${id})
       string(MAKE_C_IDENTIFIER "${used}" used_id)
       if(DEFINED brings_${used_id})
         set(brings_${id} "${brings_${used_id}}")
+        set(brought_${id} "${brought_${used_id}}")
         set(changed TRUE)
         break()
       endif()
@@ -152,14 +214,15 @@ while(changed)
 endwhile()
 foreach(rel IN LISTS scanned)
   string(MAKE_C_IDENTIFIER "${rel}" id)
-  if(layer_${id} STREQUAL "platform")
-    continue()
-  endif()
-  foreach(used IN LISTS uses_${id})
+  foreach(used IN LISTS includes_${id})
     string(MAKE_C_IDENTIFIER "${used}" used_id)
-    if(DEFINED brings_${used_id})
+    if(NOT DEFINED brings_${used_id})
+      continue()
+    endif()
+    set(lib "${brings_${used_id}}")
+    if(NOT layer_${id} STREQUAL "${${lib}_home}")
       list(APPEND offences
-           "src/${rel}: includes \"${used}\", which brings in ${brings_${used_id}}: curses, terminfo and CUPS headers belong to src/platform alone")
+           "src/${rel}: includes \"${used}\", which brings in ${brought_${used_id}}: ${${lib}_name} headers belong to src/${${lib}_home} alone")
     endif()
   endforeach()
 endforeach()
@@ -168,8 +231,9 @@ if(offences)
   list(LENGTH offences count)
   list(JOIN offences "\n  " text)
   message(FATAL_ERROR "Layer rule broken (${count}):\n  ${text}\n"
-                      "Includes point down only: platform <- tui <- records <- "
-                      "(search, sort, output, files) <- shell.")
+                      "Includes point down only: platform rooms <- tui <- records <- "
+                      "(search, sort, output, files) <- shell; each outside library "
+                      "stays in its own room.")
 endif()
 if(DEFINED STAMP)
   file(TOUCH "${STAMP}")

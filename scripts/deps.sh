@@ -65,6 +65,19 @@ if [ "$mode" = test ]; then
   tool python3 python3
   tool lame lame
   tool vorbis-tools oggenc
+  tool lintian lintian
+  # The F2 shell is tested in zsh too, and direct colour on xterm-direct,
+  # whose description ncurses-term has.
+  tool zsh zsh
+  [ -f /usr/share/terminfo/x/xterm-direct ] || want ncurses-term
+  # The web page of export --format html: a real browser, the HTML checker,
+  # and the text of the page printed as PDF.
+  tool chromium chromium
+  tool tidy tidy
+  tool poppler-utils pdftotext
+  # A font with the page's letters and the screen's glyphs (chromium only
+  # recommends one).
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || want fonts-dejavu-core
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

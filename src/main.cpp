@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "files/TransferCommand.h"
-#include "platform/Catalogue.h"
-#include "platform/Signals.h"
-#include "platform/TerminalConsole.h"
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
+#include "platform/process/Catalogue.h"
+#include "platform/process/Signals.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "shell/CommandLine.h"
 #include "shell/Shell.h"
 
 int main(int argc, char** argv) {
   velm::StartArguments start = velm::TakeCatalogueOptions({argv + 1, argv + argc});
   if (!start.error.empty()) {
-    std::cerr << "velm: " << start.error << "\nTry 'velm --help'.\n";
+    std::cerr << velm::BadOptionMessage(start.error);
     return 2;
   }
   const velm::StartPlace place = velm::ReadStartPlace(start.dirOption, argc > 0 ? argv[0] : "");
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       std::cout << velm::kVersion << "\n";
       return 0;
     case velm::CommandLine::Action::kUsageError:
-      std::cerr << "velm: " << line.error << "\n\n" << velm::UsageText();
+      std::cerr << velm::BadOptionMessage(line.error);
       return 2;
     case velm::CommandLine::Action::kPrintDirectory:
     case velm::CommandLine::Action::kRun:
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   const velm::CatalogueChoice catalogue = velm::ChooseCatalogue(place);
   if (line.action == velm::CommandLine::Action::kPrintDirectory) {
     if (catalogue.rule == velm::CatalogueRule::kRefused) {
-      std::cerr << "velm: started by a path from another directory: no catalogue directory\n";
+      std::cerr << "velm: started by a path from another directory, beside a catalogue of its "
+                   "own: no catalogue directory (name one with --dir DIR)\n";
       return 1;
     }
     std::cout << catalogue.directory << "\n";

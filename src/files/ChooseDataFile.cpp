@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
+#include "platform/pc/Video.h"
 #include "records/Backup.h"
 #include "records/DataFile.h"
 #include "records/Record.h"

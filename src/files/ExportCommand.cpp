@@ -3,9 +3,10 @@
 #include <filesystem>
 
 #include "files/Export.h"
+#include "files/HtmlPage.h"
 #include "files/TransferDataFile.h"
-#include "platform/Dos.h"
-#include "platform/Errors.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Errors.h"
 
 namespace velm {
 
@@ -32,11 +33,18 @@ int RunExport(const TransferOptions& o, const std::string& catalogue, std::ostre
     if (facts.tail != 0)
       Say(err, "velm: " + where + ": " + Plural(facts.tail, "byte", "bytes") +
                    " after its last whole record, not exported");
-    ExportWriter writer(o.format == "json" ? ExportFormat::kJson : ExportFormat::kCsv, out);
-    ReadDataFileBlocks(o.dataFile, facts.records, [&](const CdRecord* block, std::int32_t n) {
-      writer.Write(block, static_cast<std::size_t>(n));
-    });
-    writer.Finish();
+    if (o.format == "html") {
+      // The page holds every disc at once.
+      ExportHtml(ReadDataFile(o.dataFile, facts.records, 0), o.hasTitle ? o.title : o.dataFile,
+                 out);
+      out.flush();
+    } else {
+      ExportWriter writer(o.format == "json" ? ExportFormat::kJson : ExportFormat::kCsv, out);
+      ReadDataFileBlocks(o.dataFile, facts.records, [&](const CdRecord* block, std::int32_t n) {
+        writer.Write(block, static_cast<std::size_t>(n));
+      });
+      writer.Finish();
+    }
   } catch (const RunTimeError& e) {
     CloseAllFiles();
     Say(err, "velm: " + where + ": cannot be read (" + FileErrorText(e.number) + ")");

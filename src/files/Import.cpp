@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "files/TransferText.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/RecordEditor.h"
 
 namespace velm {

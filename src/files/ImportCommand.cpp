@@ -8,10 +8,10 @@
 #include "files/ImportFormats.h"
 #include "files/ImportSources.h"
 #include "files/TransferDataFile.h"
-#include "platform/Catalogue.h"
-#include "platform/CatalogueLock.h"
-#include "platform/Dos.h"
-#include "platform/Errors.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Errors.h"
+#include "platform/process/Catalogue.h"
+#include "platform/process/CatalogueLock.h"
 #include "records/DataFile.h"
 
 namespace velm {

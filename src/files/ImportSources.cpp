@@ -18,8 +18,8 @@
 #include "files/Compilation.h"
 #include "files/Csv.h"
 #include "files/Export.h"
-#include "platform/AudioTags.h"
-#include "platform/CueSheets.h"
+#include "platform/media/AudioTags.h"
+#include "platform/media/CueSheets.h"
 
 namespace velm {
 namespace {

@@ -7,7 +7,8 @@
 #include "files/ImportCommand.h"
 #include "files/ImportFormats.h"
 #include "files/TransferOptions.h"
-#include "platform/Dos.h"
+#include "files/TransferText.h"
+#include "platform/dos/Dos.h"
 
 namespace velm {
 
@@ -23,8 +24,7 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   }
   TransferOptions o;
   if (std::string bad = ParseTransferOptions(args, o); !bad.empty()) {
-    Say(err, "velm: " + bad);
-    Say(err, "Try 'velm --help'.");
+    err << BadOptionMessage(ShownText(bad));
     return kBadOption;
   }
   if (o.help) {
@@ -47,8 +47,12 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   }
 }
 
+std::string BadOptionMessage(const std::string& problem) {
+  return "velm: " + problem + "\nTry 'velm --help' for more information.\n";
+}
+
 std::string TransferUsage() {
-  return "       velm [--dir DIR] export [--format csv|json] [--file NAME]\n"
+  return "       velm [--dir DIR] export [--format csv|json|html] [--file NAME] [--title TEXT]\n"
          "       velm [--dir DIR] import [FILE...] [--file NAME]\n"
          "                 [--format " +
          ImportFormatNames() +
@@ -56,7 +60,8 @@ std::string TransferUsage() {
          "                 [--transliterate]\n"
          "\n"
          "export writes every record of the data file, in file order, to standard\n"
-         "output as UTF-8: CSV (RFC 4180, CR LF line ends, a header line) or JSON.\n"
+         "output as UTF-8: CSV (RFC 4180, CR LF line ends, a header line), JSON, or\n"
+         "one self-contained web page (html) that searches, sorts and prints.\n"
          "import adds the discs of each FILE (no FILE or -: standard input, CSV or\n"
          "JSON) to the data file: CSV and JSON as exported, Discogs' collection\n"
          "export, the tags of the audio files in a directory (one disc per directory),\n"
@@ -64,6 +69,7 @@ std::string TransferUsage() {
          "  --dir DIR        the catalogue directory (else the one the full-screen velm\n"
          "                   would use; started by a path from elsewhere, the default)\n"
          "  --file NAME      the data file NAME.DAT (as File builds it) for VELM.DAT\n"
+         "  --title TEXT     the web page's heading (else the data file's name)\n"
          "  --replace        a disc with a stored disc's artist and title replaces it\n"
          "                   (else it is skipped)\n"
          "  --dry-run        check and tell what would happen; write nothing\n"

@@ -22,4 +22,9 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
 // The lines --help shows for both commands.
 std::string TransferUsage();
 
+// What a bad option prints, for the program and for both commands alike:
+// one line naming the problem and one pointing at the help, so the problem
+// stays on the screen. The status is 2.
+std::string BadOptionMessage(const std::string& problem);
+
 }  // namespace velm

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
 #include "records/DataFile.h"
 #include "records/RecordBlocks.h"
 

@@ -1,9 +1,10 @@
 #include "files/TransferOptions.h"
 
 #include "files/ChooseDataFile.h"
+#include "files/HtmlPage.h"
 #include "files/ImportFormats.h"
 #include "files/TransferText.h"
-#include "platform/Errors.h"
+#include "platform/pc/Errors.h"
 
 namespace velm {
 
@@ -30,7 +31,8 @@ std::string ParseTransferOptions(const std::vector<std::string>& args, TransferO
     } else if (a == "--format") {
       if (!takeValue() || value.empty()) return "--format needs a format";
       o.format = value;
-      if (import ? ImportFormatNamed(value) == nullptr : (value != "csv" && value != "json"))
+      if (import ? ImportFormatNamed(value) == nullptr
+                 : (value != "csv" && value != "json" && value != "html"))
         return "unknown format \"" + value + "\"";
     } else if (a == "--file") {
       if (!takeValue()) return "--file needs a data file name";
@@ -41,6 +43,11 @@ std::string ParseTransferOptions(const std::vector<std::string>& args, TransferO
                "\": not a data file name (the File command's characters, no path)";
       o.dataFile = DataFileNameFor(value);
       if (o.dataFile.empty()) return "\"" + value + "\" names no data file";
+    } else if (!import && a == "--title") {
+      if (!takeValue() || value.empty()) return "--title needs a text";
+      if (std::string bad = PageTitleProblem(value); !bad.empty()) return bad;
+      o.title = value;
+      o.hasTitle = true;
     } else if (import && !hasValue && a == "--replace") {
       o.replace = true;
     } else if (import && !hasValue && a == "--dry-run") {
@@ -53,6 +60,7 @@ std::string ParseTransferOptions(const std::vector<std::string>& args, TransferO
       return "unknown option \"" + args[i] + "\" for " + o.command;
     }
   }
+  if (o.hasTitle && o.format != "html") return "--title is for --format html";
   return "";
 }
 

@@ -15,6 +15,8 @@ struct TransferOptions {
   std::string format;   // as given; "" to tell it from each file
   std::string dataFile = "VELM.DAT";
   std::vector<std::string> files;
+  std::string title;  // export --format html: the page's heading
+  bool hasTitle = false;
   bool replace = false;
   bool dryRun = false;
   bool transliterate = false;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/Cp437.h"
-#include "platform/Transliteration.h"
+#include "platform/pc/Cp437.h"
+#include "platform/unicode/Transliteration.h"
 
 namespace velm {
 
@@ -175,19 +175,8 @@ void Utf8ToCp437(std::string_view utf8, bool transliterate, Cp437Text& result) {
       continue;
     }
     if (transliterate) {
-      std::u32string near = TransliterateCharacter(ch);
-      std::string bytes;
-      bool whole = !near.empty() && near != std::u32string(1, ch);
-      for (char32_t n : near) {
-        int nb = whole ? UnicodeToCp437(n) : -1;
-        if (nb < 0) {
-          whole = false;
-          break;
-        }
-        bytes += static_cast<char>(nb);
-      }
-      if (whole) {
-        result.bytes += bytes;
+      if (std::string near = Cp437FormOf(ch); !near.empty()) {
+        result.bytes += near;
         continue;
       }
     }

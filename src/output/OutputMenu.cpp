@@ -5,7 +5,7 @@
 
 #include "output/PrintListing.h"
 #include "output/ReportFile.h"
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "tui/PopupMenu.h"
 #include "tui/ScreenStore.h"

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/FixedText.h"
-#include "platform/Printer.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/FixedText.h"
+#include "platform/printer/Printer.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordBlocks.h"
 #include "tui/Dialog.h"

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/Drives.h"
-#include "platform/Errors.h"
-#include "platform/FileGuards.h"
-#include "platform/FixedText.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
+#include "platform/pc/Errors.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/FixedText.h"
+#include "platform/process/Signals.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordBlocks.h"
 #include "tui/Dialog.h"

@@ -2,12 +2,12 @@
 
 #include <source_location>
 
-#include "platform/Dos.h"
-#include "platform/Errors.h"
-#include "platform/FileGuards.h"
-#include "platform/FixedText.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Errors.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/FixedText.h"
+#include "platform/process/Signals.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordBlocks.h"

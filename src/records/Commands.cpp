@@ -1,9 +1,9 @@
 #include "records/Commands.h"
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/process/Signals.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/PickList.h"
 #include "records/RecordBlocks.h"

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "platform/Dos.h"
-#include "platform/Errors.h"
-#include "platform/FileGuards.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Cp437.h"
+#include "platform/pc/Errors.h"
+#include "platform/pc/Video.h"
 #include "tui/Dialog.h"
 
 namespace velm {
@@ -131,6 +132,13 @@ std::string FieldText(const CdRecord& rec, int field) {
     default:
       return "";
   }
+}
+
+std::string SortKey(const CdRecord& rec, int field) {
+  std::string key = FieldText(rec, field);
+  if (key.empty() && field == 1) key = FieldText(rec, 2);
+  if (key.empty() && field == 2) key = FieldText(rec, 1);
+  return UpCase(key);
 }
 
 }  // namespace velm

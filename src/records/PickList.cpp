@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "tui/Dialog.h"
 #include "tui/Keyboard.h"
@@ -150,13 +150,13 @@ std::int32_t PickRecord() {
   CenterText(21, help);
   PickPosition pos;
   std::int32_t result = 0;
-  // A click on a disc's line chooses it; the wheel moves as Up and Down do.
-  MouseKeys mouse;
   while (true) {
     DrawPage(data.Number(), pos, count);
-    const std::string key = WheelAsArrow(UpCaseKey(GetKey()));
+    // A click on a disc's line chooses it; the wheel moves as Up and Down do.
+    const InputEvent event = GetKeyOrMouse();
+    const std::string key = UpCaseKey(WheelAsArrow(event));
     const int shown = static_cast<int>(std::min<std::int32_t>(kPageLines, count - pos.top + 1));
-    if (int line = ClickedItem(key, 6, shown, 8, 8 + kLineWidth - 1)) {
+    if (int line = ClickedItem(event, 6, shown, 8, 8 + kLineWidth - 1)) {
       result = pos.top + line - 1;
       break;
     }

@@ -2,7 +2,7 @@
 // The disc record: 669 bytes, the same in memory and on disk.
 #include <cstdint>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 
 namespace velm {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Video.h"
 
 namespace velm {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "platform/Dos.h"
-#include "platform/Errors.h"
-#include "platform/FileGuards.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Errors.h"
+#include "platform/pc/Video.h"
+#include "platform/process/Signals.h"
 #include "records/DataFile.h"
 #include "records/RecordForm.h"
 #include "tui/Dialog.h"

@@ -1,6 +1,6 @@
 #include "records/RecordForm.h"
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/Record.h"
 #include "tui/Colors.h"
 #include "tui/Draw.h"

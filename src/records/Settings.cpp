@@ -1,8 +1,8 @@
 #include "records/Settings.h"
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Signals.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/process/Signals.h"
 #include "records/DataFile.h"
 
 namespace velm {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Settings.h"
 #include "search/SearchFlags.h"

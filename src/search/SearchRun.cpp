@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordForm.h"
@@ -58,7 +58,10 @@ std::string ShowMatch() {
 }
 
 // Records come from the disk this many at a time (128 KB, what a plain
-// sequential read of a file asks for).
+// sequential read of a file asks for). The scan reads its own blocks rather
+// than through ReadRecordBlocks: it stops in the middle of one at an Esc,
+// and after every match it reads the rest afresh, since the user had the
+// keyboard (and the hot keys, the shell among them) in between.
 constexpr std::int32_t kScanBlock = 196;
 // The keyboard is looked at whenever this much time has passed since the
 // last look, so an Esc stops the search as soon as a person can tell; the

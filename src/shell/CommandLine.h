@@ -12,7 +12,7 @@ struct CommandLine {
     kHelp,            // -h, --help: the usage on standard output
     kVersion,         // -V, --version
     kPrintDirectory,  // --print-dir: the catalogue directory velm would use
-    kUsageError,      // an unknown option: the usage on standard error, status 2
+    kUsageError,      // an unknown option: one line and a hint on standard error, status 2
   };
   Action action = Action::kRun;
   // The words the program itself reads, joined by spaces ("/M", in any case,

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "platform/Dos.h"
-#include "platform/PcKeys.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 #include "tui/Dialog.h"
 #include "tui/Keyboard.h"

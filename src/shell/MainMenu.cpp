@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 #include "tui/Colors.h"
 #include "tui/Draw.h"

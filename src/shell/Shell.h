@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "tui/Menu.h"
 
 namespace velm {

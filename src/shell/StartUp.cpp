@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Errors.h"
-#include "platform/Video.h"
+#include "platform/pc/Errors.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 #include "tui/Colors.h"
 #include "tui/Dialog.h"
@@ -15,17 +15,6 @@
 namespace velm {
 
 namespace {
-
-constexpr int kMinRows = 24;
-
-// Ends the program with a message on the user's own screen.
-[[noreturn]] void Refuse(const std::string& message) {
-  SetColor(7, 0);
-  ClearScreen();
-  WriteText(message);
-  NewLine();
-  throw ProgramEnd{1};
-}
 
 bool SameDirectory(const std::string& a, const std::string& b) {
   std::error_code ec1, ec2;
@@ -45,9 +34,9 @@ std::string WelcomeBar() {
 }  // namespace
 
 std::uint8_t CheckDisplay() {
-  TerminalSize size = TheConsole().Size();
-  if (size.cols < kScreenCols) Refuse("Screen size is too small. Program requires 80 columns.");
-  if (size.rows < kMinRows) Refuse("Screen size is too small. Program requires 24 rows.");
+  // A terminal too small at the start gets the notice it gets later on, and
+  // the program waits for it to grow; Esc ends it there.
+  if (!TheConsole().WaitForRoom()) throw ProgramEnd{0};
   return TheConsole().HasColors() ? 1 : 0;
 }
 
@@ -57,6 +46,8 @@ void StartUp(const ProgramSetup& setup) {
   if (!setup.inCatalogue && !SameDirectory(setup.executableDirectory, setup.currentDirectory)) {
     NewLine();
     WriteText("VELM must run in resident dirctory. VELM.EXE not found in this directory.");
+    NewLine();
+    WriteText("Start velm in its own directory, or name the catalogue with --dir DIR.");
     NewLine();
     NewLine();
     AlertBeep();

@@ -134,13 +134,6 @@ void OrderOneKey(const std::vector<std::int32_t>& places, const PlaceSet& earlie
 
 }  // namespace
 
-std::string SortKey(const CdRecord& rec, int field) {
-  std::string key = FieldText(rec, field);
-  if (key.empty() && field == 1) key = FieldText(rec, 2);
-  if (key.empty() && field == 2) key = FieldText(rec, 1);
-  return UpCase(key);
-}
-
 void SortKeys::Reserve(std::size_t records, std::size_t bytes) {
   ends_.reserve(records);
   bytes_.reserve(bytes);

@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "records/DataFile.h"  // SortKey
 #include "records/Record.h"
 
 namespace velm {
-
-// The sort key of a record for a sort field (1 first name, 2 last name,
-// 3 title, 4 category): the field without trailing spaces, upper-cased; an
-// empty first or last name gives way to the other name.
-std::string SortKey(const CdRecord& rec, int field);
 
 // The sort keys of a whole file side by side in one buffer: one allocation
 // for all of them rather than one a record, and keys that lie together when

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
-#include "platform/RecordMemory.h"
-#include "platform/Signals.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/dos/RecordMemory.h"
+#include "platform/process/Signals.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordBlocks.h"

@@ -1,7 +1,7 @@
 #include "sort/SortSettings.h"
 
-#include "platform/Dos.h"
-#include "platform/FileGuards.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/FileGuards.h"
 #include "records/Settings.h"
 
 namespace velm {

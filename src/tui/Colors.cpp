@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "tui/State.h"
 
 namespace velm {

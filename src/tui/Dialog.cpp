@@ -1,6 +1,6 @@
 #include "tui/Dialog.h"
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "tui/Keyboard.h"
 #include "tui/State.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "tui/Text.h"
 
 namespace velm {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
-#include "platform/Video.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
 #include "tui/State.h"
@@ -28,13 +28,12 @@ void Refuse() {
   FlushKeyboard();
 }
 
-// Polls for a key; after three idle minutes the field is drawn again and the
-// minutes start over. Elapsed time is taken on the monotonic clock.
-std::string NextKey(const std::string& text, int row, int col, int width, int p) {
+// Polls for an event; after three idle minutes the field is drawn again and
+// the minutes start over. Elapsed time is taken on the monotonic clock.
+InputEvent NextEvent(const std::string& text, int row, int col, int width, int p) {
   double noted = MonotonicTime();
   while (true) {
-    std::string key = ReadKey();
-    if (!key.empty()) return key;
+    if (std::optional<InputEvent> event = ReadEvent()) return std::move(*event);
     double idle = MonotonicTime() - noted;
     if (idle > kRedrawSeconds) {
       ShowCursor(false);
@@ -44,7 +43,7 @@ std::string NextKey(const std::string& text, int row, int col, int width, int p)
       noted = MonotonicTime();
       continue;
     }
-    WaitForKeyOrTimeout(kRedrawSeconds - idle + 0.001);
+    WaitForInput(kRedrawSeconds - idle + 0.001);
   }
 }
 
@@ -76,7 +75,7 @@ bool TypePaste(PasteText paste, std::string& text, int& p, int width, const std:
         std::string rest = paste.text.substr(i + 1);
         if (!rest.empty()) {
           // The beep, if one is owed, comes once the whole paste is in.
-          ContinuePaste(PasteKey({refused, rest}));
+          ContinuePaste({refused, rest});
           return true;
         }
         moveOn = true;
@@ -100,18 +99,31 @@ FieldResult EditFieldText(const std::string& initial, int row, int col, int widt
   std::string text = initial;
   int p = static_cast<int>(text.size());
   // The rest of a paste that began in the field before.
-  std::string pending = TakePasteContinuation();
+  std::optional<PasteText> pending = TakePasteContinuation();
   while (true) {
     DrawField(text, row, col, width, p);
-    std::string key = pending.empty() ? NextKey(text, row, col, width, p) : std::move(pending);
-    pending.clear();
-    if (std::optional<PasteText> paste = PasteOf(key)) {
-      if (TypePaste(*paste, text, p, width, allowed, pasteLines)) {
+    InputEvent event =
+        pending ? InputEvent::Paste(std::move(*pending)) : NextEvent(text, row, col, width, p);
+    pending.reset();
+    if (event.kind == InputKind::kPaste) {
+      if (TypePaste(std::move(event.paste), text, p, width, allowed, pasteLines)) {
+        // Moving on, the field shows what the paste put in it.
+        DrawField(text, row, col, width, p);
         SetColor(7, 0);
         return {text, kTab};
       }
       continue;
     }
+    // A character with no form the PC can type: one beep, and the keys
+    // typed after it still go in.
+    if (event.kind == InputKind::kUntypable) {
+      Beep();
+      continue;
+    }
+    // A mouse report does nothing in a field, nor does a resize (the console
+    // has drawn the screen again).
+    if (!event.IsKey()) continue;
+    const std::string& key = event.key;
     int n = static_cast<int>(text.size());
     char code = 0;
     bool done = true;

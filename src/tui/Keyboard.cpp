@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
-#include "platform/Video.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -20,32 +20,28 @@ struct Trap {
 };
 
 std::map<int, Trap> gTraps;
-std::deque<std::string> gBuffer;  // ordinary keys waiting for a reader
-std::deque<int> gPendingHot;      // trapped keys whose handlers have not run
-int gDeferHotKeys = 0;            // inside WaitKey's wait
-int gMouseWanted = 0;             // MouseKeys alive
-std::string gPasteRest;           // ContinuePaste
+std::deque<InputEvent> gBuffer;       // ordinary events waiting for a reader
+std::deque<int> gPendingHot;          // trapped keys whose handlers have not run
+int gDeferHotKeys = 0;                // inside WaitKey's wait
+std::optional<PasteText> gPasteRest;  // ContinuePaste
 
-// Moves every key the console has into the buffer, diverting trapped keys.
-void PullKeys() {
-  while (true) {
-    std::string key = ConsoleReadKey();
-    if (key.empty()) return;
-    if (IsExtendedKey(key)) {
-      auto it = gTraps.find(ScanCodeOf(key));
+// Moves every event the console has into the buffer, diverting trapped keys.
+void PullEvents() {
+  while (std::optional<InputEvent> event = ConsoleReadEvent()) {
+    if (event->IsKey() && IsExtendedKey(event->key)) {
+      auto it = gTraps.find(ScanCodeOf(event->key));
       if (it != gTraps.end() && it->second.enabled) {
         gPendingHot.push_back(it->first);
         continue;
       }
     }
-    if (gMouseWanted == 0 && MouseOf(key)) continue;
-    gBuffer.push_back(key);
+    gBuffer.push_back(std::move(*event));
   }
 }
 
 void Look() {
   RunPendingHotKeys();
-  if (ConsoleKeyWaiting()) PullKeys();
+  if (ConsoleKeyWaiting()) PullEvents();
   RunPendingHotKeys();
 }
 
@@ -61,8 +57,27 @@ bool WaitUntil(double timeoutSeconds, Done done) {
       left = deadline - MonotonicTime();
       if (left <= 0) return false;
     }
-    if (ConsoleWaitForKey(left)) PullKeys();
+    if (ConsoleWaitForKey(left)) PullEvents();
   }
+}
+
+// The events a waiting key reader refuses with a beep: a paste and an
+// untypable character. A mouse report and a resize pass by in silence.
+bool RefusedWithABeep(const InputEvent& event) {
+  return event.kind == InputKind::kPaste || event.kind == InputKind::kUntypable;
+}
+
+// Drops the events at the front of the buffer that are no key (a mouse
+// report too, unless `mouse`), with a beep for each refused one when
+// `refuse`. True when a key (or a mouse report) is left in front.
+bool KeyFirst(bool refuse, bool mouse = false) {
+  while (!gBuffer.empty()) {
+    const InputEvent& e = gBuffer.front();
+    if (e.IsKey() || (mouse && e.kind == InputKind::kMouse)) return true;
+    if (refuse && RefusedWithABeep(e)) Beep();
+    gBuffer.pop_front();
+  }
+  return false;
 }
 
 }  // namespace
@@ -89,44 +104,39 @@ void RunPendingHotKeys() {
 
 bool KeyWaiting() {
   Look();
-  return !gBuffer.empty();
+  return KeyFirst(false);
 }
 
 std::string ReadKey() {
   Look();
-  if (gBuffer.empty()) return "";
-  std::string key = gBuffer.front();
+  if (!KeyFirst(false)) return "";
+  std::string key = std::move(gBuffer.front().key);
   gBuffer.pop_front();
   return key;
 }
 
+std::optional<InputEvent> ReadEvent() {
+  Look();
+  if (gBuffer.empty()) return std::nullopt;
+  InputEvent event = std::move(gBuffer.front());
+  gBuffer.pop_front();
+  return event;
+}
+
 bool WaitForKeyOrTimeout(double timeoutSeconds) {
+  return WaitUntil(timeoutSeconds, [] { return KeyFirst(false); });
+}
+
+bool WaitForInput(double timeoutSeconds) {
   return WaitUntil(timeoutSeconds, [] { return !gBuffer.empty(); });
 }
 
-namespace {
-
-// A paste where a key is wanted: refused with a beep.
-bool RefusedPaste(const std::string& key) {
-  if (!PasteOf(key)) return false;
-  Beep();
-  return true;
-}
-
-// Refuses the pastes at the front of the buffer.
-bool NoPasteFirst() {
-  while (!gBuffer.empty() && RefusedPaste(gBuffer.front())) gBuffer.pop_front();
-  return !gBuffer.empty();
-}
-
-}  // namespace
-
 void WaitForAnyPress(double timeoutSeconds) {
-  gPasteRest.clear();
+  gPasteRest.reset();
   // A hot key ends this wait too; its handler runs at the next look.
   ++gDeferHotKeys;
   try {
-    WaitUntil(timeoutSeconds, [] { return NoPasteFirst() || !gPendingHot.empty(); });
+    WaitUntil(timeoutSeconds, [] { return KeyFirst(true) || !gPendingHot.empty(); });
   } catch (...) {
     --gDeferHotKeys;
     throw;
@@ -134,36 +144,47 @@ void WaitForAnyPress(double timeoutSeconds) {
   --gDeferHotKeys;
 }
 
+namespace {
+
+// Discards what was typed ahead, then waits for a key (or, with `mouse`, a
+// mouse report) and takes it.
+InputEvent NextPress(bool mouse) {
+  gPasteRest.reset();
+  Look();
+  gBuffer.clear();
+  WaitUntil(-1, [mouse] { return KeyFirst(true, mouse); });
+  InputEvent event = std::move(gBuffer.front());
+  gBuffer.pop_front();
+  return event;
+}
+
+}  // namespace
+
 std::string GetKey() {
-  gPasteRest.clear();
-  while (!ReadKey().empty()) {
-  }
-  while (true) {
-    WaitForKeyOrTimeout(-1);
-    std::string key = ReadKey();
-    if (!key.empty() && !RefusedPaste(key)) return key;
-  }
+  return NextPress(false).key;
+}
+
+InputEvent GetKeyOrMouse() {
+  return NextPress(true);
 }
 
 std::string GetValidKey(const std::string& allowed) {
-  gPasteRest.clear();
+  gPasteRest.reset();
   std::string set = allowed == "ALL" ? CharacterRange(32, 126) : UpCase(allowed);
   while (true) {
-    WaitForKeyOrTimeout(-1);
-    std::string key = ReadKey();
-    if (key.empty()) continue;
-    if (RefusedPaste(key)) continue;
-    key = UpCaseKey(key);
+    WaitUntil(-1, [] { return KeyFirst(true); });
+    std::string key = UpCaseKey(gBuffer.front().key);
+    gBuffer.pop_front();
     if (set.find(key) != std::string::npos) return key;
     Beep();
   }
 }
 
 void WaitKey() {
-  gPasteRest.clear();
+  gPasteRest.reset();
   ++gDeferHotKeys;
   try {
-    WaitUntil(-1, [] { return NoPasteFirst(); });
+    WaitUntil(-1, [] { return KeyFirst(true); });
   } catch (...) {
     --gDeferHotKeys;
     throw;
@@ -174,7 +195,7 @@ void WaitKey() {
 }
 
 void FlushKeyboard() {
-  if (ConsoleKeyWaiting()) PullKeys();
+  if (ConsoleKeyWaiting()) PullEvents();
   gBuffer.clear();
 }
 
@@ -183,37 +204,30 @@ void ResetKeyboard() {
   gBuffer.clear();
   gPendingHot.clear();
   gDeferHotKeys = 0;
-  gMouseWanted = 0;
-  gPasteRest.clear();
+  gPasteRest.reset();
 }
 
-MouseKeys::MouseKeys() {
-  ++gMouseWanted;
-}
-MouseKeys::~MouseKeys() {
-  --gMouseWanted;
-}
-
-int ClickedItem(const std::string& key, int firstRow, int count, int left, int right) {
-  std::optional<MouseEvent> m = MouseOf(key);
-  if (!m || m->action != MouseAction::kClick) return 0;
-  if (m->col < left || m->col > right || m->row < firstRow || m->row >= firstRow + count) return 0;
-  return m->row - firstRow + 1;
+int ClickedItem(const InputEvent& event, int firstRow, int count, int left, int right) {
+  if (event.kind != InputKind::kMouse || event.mouse.action != MouseAction::kClick) return 0;
+  const MouseEvent& m = event.mouse;
+  if (m.col < left || m.col > right || m.row < firstRow || m.row >= firstRow + count) return 0;
+  return m.row - firstRow + 1;
 }
 
-std::string WheelAsArrow(const std::string& key) {
-  std::optional<MouseEvent> m = MouseOf(key);
-  if (m && m->action == MouseAction::kWheelUp) return kKeyUp;
-  if (m && m->action == MouseAction::kWheelDown) return kKeyDown;
-  return key;
+std::string WheelAsArrow(const InputEvent& event) {
+  if (event.IsKey()) return event.key;
+  if (event.kind != InputKind::kMouse) return {};
+  if (event.mouse.action == MouseAction::kWheelUp) return kKeyUp;
+  if (event.mouse.action == MouseAction::kWheelDown) return kKeyDown;
+  return {};
 }
 
-void ContinuePaste(std::string key) {
-  gPasteRest = std::move(key);
+void ContinuePaste(PasteText rest) {
+  gPasteRest = std::move(rest);
 }
 
-std::string TakePasteContinuation() {
-  return std::exchange(gPasteRest, {});
+std::optional<PasteText> TakePasteContinuation() {
+  return std::exchange(gPasteRest, std::nullopt);
 }
 
 }  // namespace velm

@@ -4,7 +4,10 @@
 // the next step of whatever the program is doing (during WaitKey only after
 // that wait has ended with an ordinary key).
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "platform/pc/InputEvents.h"
 
 namespace velm {
 
@@ -35,32 +38,39 @@ void FlushKeyboard();
 // Runs the handlers of hot keys already pressed (between two steps).
 void RunPendingHotKeys();
 
-// A paste is text for a field (EditField takes it); GetKey, GetValidKey,
-// WaitKey and WaitForAnyPress refuse it with a beep and go on waiting, so a
-// paste never answers a question or closes a dialogue.
+// The console delivers events (InputEvents.h); the key readers above take
+// keys alone. A paste is text for a field (EditField takes it) and a
+// character the PC cannot type is typed nowhere: GetKey, GetValidKey,
+// WaitKey and WaitForAnyPress refuse either with a beep and go on waiting,
+// so a paste never answers a question or closes a dialogue. Mouse reports
+// and resizes pass them by. KeyWaiting and ReadKey pass every event that is
+// no key by, silently.
 //
-// Mouse reports reach the key readers only while a MouseKeys lives: the
-// menus and the pick list act on clicks and the wheel; anywhere else the
-// mouse does nothing.
-class MouseKeys {
- public:
-  MouseKeys();
-  ~MouseKeys();
-  MouseKeys(const MouseKeys&) = delete;
-  MouseKeys& operator=(const MouseKeys&) = delete;
-};
+// The readers of events: the field editor (ReadEvent and WaitForInput), the
+// menus and the pick list (GetKeyOrMouse).
+
+// The next waiting event of any kind, or none at once.
+std::optional<InputEvent> ReadEvent();
+// Blocks until an event of any kind waits or the timeout (seconds) passes;
+// negative: no limit.
+bool WaitForInput(double timeoutSeconds);
+// GetKey for the readers that take the mouse too: discards what was typed
+// ahead, then waits for a key or a mouse report. Pastes and untypable
+// characters are refused with a beep, resizes passed by.
+InputEvent GetKeyOrMouse();
 
 // For a column of `count` items on the rows from firstRow, between the
 // columns left and right: the item (1-count) a click landed on, else 0.
-int ClickedItem(const std::string& key, int firstRow, int count, int left, int right);
-// The wheel as Up and Down; every other key as it is.
-std::string WheelAsArrow(const std::string& key);
+int ClickedItem(const InputEvent& event, int firstRow, int count, int left, int right);
+// The key of an event, with the wheel as Up and Down; empty for any other
+// event.
+std::string WheelAsArrow(const InputEvent& event);
 
 // The rest of a paste that goes on in the next field of a form. Only the
 // next field editor takes it: the flush between two fields leaves it, and
 // any other key reader drops it.
-void ContinuePaste(std::string key);
-std::string TakePasteContinuation();
+void ContinuePaste(PasteText rest);
+std::optional<PasteText> TakePasteContinuation();
 
 // Start state: no traps, nothing waiting.
 void ResetKeyboard();

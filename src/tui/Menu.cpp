@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "tui/Keyboard.h"
 #include "tui/State.h"
 #include "tui/Text.h"
@@ -31,16 +31,16 @@ int MenuLoop(const std::vector<std::string>& items, int top, int left, const Men
   const int n = static_cast<int>(items.size());
   const std::size_t w = MenuWidth(items);
   int result = 0;
-  // A click on an item chooses it; the wheel moves as Up and Down do.
-  MouseKeys mouse;
   while (true) {
     for (int i = 1; i <= n; ++i) {
       DrawMenuItem(items[i - 1], w, i == selection, top + i, left + 1, colors);
       NewLine();
     }
     if (shown) shown(selection);
-    const std::string key = WheelAsArrow(UpCaseKey(GetKey()));
-    if (int item = ClickedItem(key, top + 1, n, left + 1, left + static_cast<int>(w))) {
+    // A click on an item chooses it; the wheel moves as Up and Down do.
+    const InputEvent event = GetKeyOrMouse();
+    const std::string key = UpCaseKey(WheelAsArrow(event));
+    if (int item = ClickedItem(event, top + 1, n, left + 1, left + static_cast<int>(w))) {
       selection = item;
       if (shown) shown(selection);
       result = item;

@@ -1,7 +1,7 @@
 #include "tui/PopupMenu.h"
 
-#include "platform/PcKeys.h"
-#include "platform/Video.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/pc/Video.h"
 #include "tui/Draw.h"
 
 namespace velm {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "tui/Draw.h"
 
 namespace velm {

@@ -3,7 +3,7 @@
 // overwrites what it held, and a restore never empties it.
 #include <cstdint>
 
-#include "platform/Screen.h"
+#include "platform/pc/Screen.h"
 
 namespace velm {
 

@@ -2,35 +2,6 @@
 
 namespace velm {
 
-char UpCase(char c) {
-  auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-  switch (u) {
-    case 132:
-      return static_cast<char>(142);
-    case 148:
-      return static_cast<char>(153);
-    case 129:
-      return static_cast<char>(154);
-    case 130:
-      return static_cast<char>(144);
-    case 164:
-      return static_cast<char>(165);
-    case 134:
-      return static_cast<char>(143);
-    case 135:
-      return static_cast<char>(128);
-    default:
-      return c;
-  }
-}
-
-std::string UpCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = UpCase(c);
-  return out;
-}
-
 std::string UpCaseKey(const std::string& key) {
   if (!key.empty() && key[0] == '\0') return key;
   return UpCase(key);

@@ -5,13 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/PcKeys.h"  // the keys every dialogue compares with
+#include "platform/pc/Cp437.h"   // UpCase, the PC's upper case
+#include "platform/pc/PcKeys.h"  // the keys every dialogue compares with
 
 namespace velm {
 
-// a-z and seven code page 437 letters become capitals; nothing else changes.
-char UpCase(char c);
-std::string UpCase(std::string_view text);
 // Upper-cases a key as read from the keyboard. An extended key (code 0 and a
 // scan code) stays as it is: its scan code is no letter, so Alt+F1 (scan 104,
 // an "h") never turns into Up.

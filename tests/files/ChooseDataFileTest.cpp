@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 #include "support/Session.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/ImportFormats.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "support/AudioFixtures.h"
 #include "support/CommandRun.h"
 #include "support/TempDir.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CatalogueLock.h"
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
+#include "platform/process/CatalogueLock.h"
 #include "records/Record.h"
 #include "support/CommandRun.h"
 #include "support/Discs.h"
@@ -260,6 +260,27 @@ TEST(TransferCommand, ASecondWriterIsRefused) {
   EXPECT_EQ(dry.status, 0) << dry.err;
 }
 
+const std::string kTryHelp = "Try 'velm --help' for more information.\n";
+
+// The full-screen program's own options end the same way as the commands':
+// the problem on one line, the hint on the next, nothing on standard output.
+TEST(BadOption, OneLineAndTheHint) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  for (const Case& k :
+       {Case{{"--bogus"}, "unknown option --bogus"}, Case{{"/M", "-x"}, "unknown option -x"},
+        Case{{"--print-dir", "--colour"}, "unknown option --colour"},
+        Case{{"--dir="}, "option --dir needs a directory"},
+        Case{{"import", "--format", "xml"}, "unknown format \"xml\""}}) {
+    CommandResult r = RunVelm(k.args);
+    EXPECT_EQ(r.status, 2) << k.message;
+    EXPECT_EQ(r.err, "velm: " + std::string(k.message) + "\n" + kTryHelp);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST(TransferCommand, BadOptionsAndHelp) {
   Catalogue c;
   struct Case {
@@ -269,15 +290,16 @@ TEST(TransferCommand, BadOptionsAndHelp) {
   for (const Case& k : {Case{{"export", "--format", "xml"}, "unknown format \"xml\""},
                         Case{{"export", "--replace"}, "unknown option \"--replace\" for export"},
                         Case{{"import", "--format"}, "--format needs a format"},
-                        Case{{"import", "--bogus"}, "unknown option \"--bogus\""},
+                        Case{{"import", "--bogus"}, "unknown option \"--bogus\" for import"},
                         Case{{"import", "--file", "."}, "\".\" names no data file"}}) {
     CommandResult r = c.Run(k.args);
     EXPECT_EQ(r.status, 2) << k.message;
-    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "velm: " + std::string(k.message) + "\n" + kTryHelp) << r.err;
+    EXPECT_EQ(r.out, "");
   }
   CommandResult noDir = RunVelm({"import", "--dir"});
   EXPECT_EQ(noDir.status, 2);
-  EXPECT_NE(noDir.err.find("--dir needs a directory"), std::string::npos) << noDir.err;
+  EXPECT_EQ(noDir.err, "velm: option --dir needs a directory\n" + kTryHelp) << noDir.err;
 
   CommandResult missing = c.Run({"export"});
   EXPECT_EQ(missing.status, 1);
@@ -285,8 +307,9 @@ TEST(TransferCommand, BadOptionsAndHelp) {
 
   CommandResult help = RunVelm({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"velm [--dir DIR] export [--format csv|json] [--file NAME]",
-                           "velm [--dir DIR] import [FILE...]", "--transliterate", "--dry-run"})
+  for (const char* text :
+       {"velm [--dir DIR] export [--format csv|json|html] [--file NAME] [--title TEXT]",
+        "velm [--dir DIR] import [FILE...]", "--transliterate", "--dry-run", "--title TEXT"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "output/OutputSupport.h"
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "support/Session.h"
 
 namespace velm {

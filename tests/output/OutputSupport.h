@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/Record.h"
 #include "support/ScopedEnv.h"
 #include "support/Session.h"

@@ -6,7 +6,7 @@
 
 #include "output/OutputSupport.h"
 #include "output/PrintListing.h"
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 

@@ -9,8 +9,8 @@
 
 #include "output/OutputSupport.h"
 #include "output/ReportFile.h"
-#include "platform/Dos.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Video.h"
 #include "support/FaultPlan.h"
 #include "support/Session.h"
 #include "support/TempDir.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,7 +90,8 @@ TEST(InstalledPackage, HoldsItsFilesUnderThePrefixWithItsDependencies) {
   }
   for (const char* expected :
        {"./usr/bin/velm", "./usr/share/man/man1/velm.1.gz", "./usr/share/doc/velmora/README.md",
-        "./usr/share/bash-completion/completions/velm"}) {
+        "./usr/share/bash-completion/completions/velm", "./usr/share/doc/velmora/copyright",
+        "./usr/share/doc/velmora/changelog.Debian.gz", "./usr/share/lintian/overrides/velmora"}) {
     EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected << list;
   }
   auto [fieldsStatus, fields] =
@@ -98,6 +100,66 @@ TEST(InstalledPackage, HoldsItsFilesUnderThePrefixWithItsDependencies) {
   for (const char* word : {"Package: velmora", "Version: 2.0a", "libncursesw6", "libtinfo6",
                            "libcups2", "libstdc++6", "music CD collection", "669-byte records"})
     EXPECT_NE(fields.find(word), std::string::npos) << word << "\n" << fields;
+}
+
+// Lines of an output that start with the prefix.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  return found;
+}
+
+// Debian's own checker finds no error and no warning in the package; the
+// screens' kept spellings are overridden with their reason, and none of the
+// hardening notes comes even among the informational ones.
+TEST(InstalledPackage, LintianFindsNoErrorOrWarning) {
+  auto [status, report] = Sh("lintian '" + kPackage + "'");
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(LinesStarting(report, "E:"), std::vector<std::string>{}) << report;
+  EXPECT_EQ(LinesStarting(report, "W:"), std::vector<std::string>{}) << report;
+
+  auto [allStatus, all] = Sh("lintian --display-info --show-overrides '" + kPackage + "'");
+  EXPECT_EQ(allStatus, 0) << all;
+  EXPECT_EQ(all.find("hardening-"), std::string::npos) << all;
+  for (const char* word : {"Catagory", "chosing", "dirctory"}) {
+    bool overridden = false;
+    for (const std::string& line : LinesStarting(all, "O: velmora: spelling-error-in-binary "))
+      overridden = overridden || line.find(word) != std::string::npos;
+    EXPECT_TRUE(overridden) << word << "\n" << all;
+  }
+  EXPECT_NE(all.find("N: The screens keep the spellings of the program's DOS years on purpose"),
+            std::string::npos)
+      << all;
+}
+
+// The licence, the machine-readable copyright file, the Debian changelog and
+// a maintainer with an address.
+TEST(InstalledPackage, CarriesItsLicenceChangelogAndMaintainer) {
+  const std::string gpl = test::ReadHostFile("/usr/share/common-licenses/GPL-3");
+  ASSERT_FALSE(gpl.empty());
+  EXPECT_EQ(test::ReadHostFile(std::string(VELM_SOURCE_DIR) + "/LICENSE"), gpl);
+
+  const std::string copyright = test::ReadHostFile(kStage + "/usr/share/doc/velmora/copyright");
+  for (const char* line :
+       {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+        "Upstream-Name: Velmora\n", "Files: *\n", "License: GPL-3+\n",
+        "either version 3 of the License, or (at your option)",
+        "\"/usr/share/common-licenses/GPL-3\""})
+    EXPECT_NE(copyright.find(line), std::string::npos) << line << copyright;
+
+  auto [logStatus, log] =
+      Sh("gzip -dc '" + kStage + "/usr/share/doc/velmora/changelog.Debian.gz' | head -1");
+  EXPECT_EQ(logStatus, 0);
+  EXPECT_EQ(log, "velmora (2.0a-1) unstable; urgency=medium\n");
+
+  auto [fieldStatus, maintainer] = Sh("dpkg-deb -f '" + kPackage + "' Maintainer");
+  EXPECT_EQ(fieldStatus, 0);
+  const std::size_t open = maintainer.find('<'), at = maintainer.find('@');
+  EXPECT_TRUE(open != std::string::npos && open > 1 && at > open &&
+              maintainer.find(">\n") == maintainer.size() - 2)
+      << maintainer;
 }
 
 TEST(InstalledPackage, VersionFromThePath) {
@@ -187,16 +249,18 @@ TEST(InstalledPackage, DirVelmHomeAndXdgDataHomeInThatOrder) {
   }
 }
 
-TEST(InstalledPackage, StartedByPathFromAnotherDirectoryIsRefused) {
+// /usr/bin/velm typed out in full, from a directory of the user's: the
+// default catalogue, as from the PATH.
+TEST(InstalledPackage, StartedByItsPathFromAnotherDirectory) {
   VELM_REQUIRE_TMUX();
   FreshUser user;
   auto t = user.Start({kStagedBin + "/velm"});
-  EXPECT_EQ(t->WaitForExit(kTimeout), 1);
-  EXPECT_NE(t->Capture().find(
-                "VELM must run in resident dirctory. VELM.EXE not found in this directory."),
-            std::string::npos)
-      << t->Capture();
-  EXPECT_TRUE(fs::is_empty(user.home.Path()));
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(*t));
+  EXPECT_EQ(ModeOf(user.Catalogue()), S_IFDIR | 0700);
+  ASSERT_NO_FATAL_FAILURE(QuitWithoutBackup(*t, false));
+  auto [status, dir] = test::RunProgram(user.Command({kStagedBin + "/velm", "--print-dir"}));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir, user.Catalogue() + "\n");
 }
 
 TEST(InstalledPackage, DirWithoutADirectoryIsABadOption) {
@@ -290,6 +354,44 @@ TEST(InstalledPackage, ManualPageIsCompleteAndClean) {
   for (const std::string& word : words) EXPECT_NE(page.find(word), std::string::npos) << word;
 }
 
+// The rendered manual page, section by section: a heading starts at the
+// line's first column.
+std::map<std::string, std::string> ManualSections() {
+  auto [status, page] = Sh("LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l '" + kManPage + "'");
+  EXPECT_EQ(status, 0) << page;
+  std::map<std::string, std::string> sections;
+  std::string current;
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] != ' ') {
+      current = line;
+    } else {
+      sections[current] += line + "\n";
+    }
+  }
+  return sections;
+}
+
+// Where the program keeps things, and the keys of the Search set-up, stand
+// in their own sections (and the Space key in the README's key table).
+TEST(InstalledPackage, ManualPageFilesAndKeys) {
+  std::map<std::string, std::string> sections = ManualSections();
+  for (const char* path :
+       {"$XDG_DATA_HOME/velmora", "~/.local/share/velmora", "$XDG_CACHE_HOME/velmora",
+        "~/.cache/velmora", "disc lookup", "0700", "VELM.DAT", ".velm.lock"})
+    EXPECT_NE(sections["FILES"].find(path), std::string::npos) << path << sections["FILES"];
+  // man fills its lines to the width, so words may stand two spaces apart.
+  std::string keys;
+  for (char c : sections["KEYS"])
+    if (c != ' ' || keys.empty() || keys.back() != ' ') keys += c;
+  const std::size_t space = keys.find("Space");
+  ASSERT_NE(space, std::string::npos) << keys;
+  EXPECT_NE(keys.find("Search set-up", space), std::string::npos) << keys;
+
+  const std::string readme = test::ReadHostFile(kStage + "/usr/share/doc/velmora/README.md");
+  EXPECT_NE(readme.find("\n| Space | Search set-up | "), std::string::npos);
+}
+
 TEST(InstalledPackage, BashCompletesTheOptions) {
   const std::string script = kStage + "/usr/share/bash-completion/completions/velm";
   auto complete = [&](const std::string& words, int index) {
@@ -302,6 +404,8 @@ TEST(InstalledPackage, BashCompletesTheOptions) {
   EXPECT_EQ(complete("velm --p", 1), "--print-dir\n");
   EXPECT_EQ(complete("velm --dir us", 2), "usr\n");
   EXPECT_EQ(complete("velm export --format j", 3), "json\n");
+  EXPECT_EQ(complete("velm export --format h", 3), "html\n");
+  EXPECT_EQ(complete("velm export --t", 2), "--title\n");
   EXPECT_EQ(complete("velm import --d", 2), "--dry-run\n--dir\n");
 }
 

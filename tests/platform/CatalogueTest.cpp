@@ -1,14 +1,19 @@
 // Which directory the program runs in, from its options, its environment and
 // how it was started; and the catalogue directory made on first use.
-#include "platform/Catalogue.h"
+#include "platform/process/Catalogue.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/process/CatalogueLock.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -68,9 +73,24 @@ TEST(Catalogue, TheRuleInOrder) {
          p.xdgDataHome = "/data";
        }),
        CatalogueRule::kOwnDirectory, "/usr/bin"},
-      {"started by a path from another directory",
-       with([](StartPlace& p) { p.foundThroughPath = false; }), CatalogueRule::kRefused,
-       "/home/ann/music"},
+      {"started by a path from another directory: the default",
+       with([](StartPlace& p) { p.foundThroughPath = false; }), CatalogueRule::kDefault,
+       "/home/ann/.local/share/velmora"},
+      {"a copy beside its catalogue, started by a path from another directory",
+       with([](StartPlace& p) {
+         p.foundThroughPath = false;
+         p.besideACatalogue = true;
+       }),
+       CatalogueRule::kRefused, "/home/ann/music"},
+      {"a copy beside its catalogue, found through the PATH",
+       with([](StartPlace& p) { p.besideACatalogue = true; }), CatalogueRule::kDefault,
+       "/home/ann/.local/share/velmora"},
+      {"a copy beside its catalogue, started there", with([](StartPlace& p) {
+         p.foundThroughPath = false;
+         p.besideACatalogue = true;
+         p.currentDirectory = "/usr/bin";
+       }),
+       CatalogueRule::kOwnDirectory, "/usr/bin"},
       {"from the PATH without a home", with([](StartPlace& p) { p.home = ""; }),
        CatalogueRule::kRefused, "/home/ann/music"},
   };
@@ -118,6 +138,21 @@ TEST(Catalogue, MadeOnFirstUseForTheOwnerAlone) {
   EXPECT_EQ(MakeCatalogueDirectory(dir.Join("file")), "it is not a directory");
 }
 
+TEST(Catalogue, ADataFileOrSettingsFileInAnyCaseIsACatalogue) {
+  struct Case {
+    std::vector<std::string> files;
+    bool holds;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"velm"}, false}, Case{{"VELM.DAT"}, true},
+                        Case{{"velm.cfg"}, true}, Case{{"Velm.Dat", "velm"}, true},
+                        Case{{"ROCK.DAT", "VELM.BAK"}, false}, Case{{"VELM.DAT.1"}, false}}) {
+    test::TempDir dir;
+    for (const std::string& f : c.files) test::WriteHostFile(dir.Join(f), "x");
+    EXPECT_EQ(HoldsCatalogueFiles(dir.Path()), c.holds) << testing::PrintToString(c.files);
+  }
+  EXPECT_FALSE(HoldsCatalogueFiles("/nonexistent/velm"));
+}
+
 TEST(Catalogue, StartPlaceFromTheEnvironment) {
   test::ScopedEnv home("HOME", "/home/bo");
   test::ScopedEnv velmHome("VELM_HOME", std::nullopt);
@@ -131,6 +166,96 @@ TEST(Catalogue, StartPlaceFromTheEnvironment) {
   EXPECT_FALSE(bare.executableDirectory.empty());
   EXPECT_FALSE(ReadStartPlace(std::nullopt, "./velm").foundThroughPath);
   EXPECT_FALSE(ReadStartPlace(std::nullopt, "/usr/bin/velm").foundThroughPath);
+}
+
+// What a process told of the lock it tried, and how it ended.
+struct Attempt {
+  std::string refusal;
+  bool held = true;
+};
+
+// Tries the lock in a child `depth` forks below this process, with
+// VELM_SHELL as given, and brings back what it was told.
+Attempt TryInChild(const std::string& dir, const char* velmShell, int depth) {
+  int pipeFds[2];
+  EXPECT_EQ(::pipe(pipeFds), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    for (int d = 1; d < depth; ++d) {
+      pid_t below = ::fork();
+      if (below != 0) {
+        int status = 0;
+        ::waitpid(below, &status, 0);
+        ::_exit(0);
+      }
+    }
+    if (velmShell != nullptr) {
+      ::setenv("VELM_SHELL", velmShell, 1);
+    } else {
+      ::unsetenv("VELM_SHELL");
+    }
+    CatalogueLock lock = CatalogueLock::Take(dir);
+    std::string report = (lock.Held() ? "held\n" : "refused\n") + lock.Refusal();
+    (void)!::write(pipeFds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Attempt a;
+  a.held = report.rfind("held\n", 0) == 0;
+  a.refusal = report.substr(report.find('\n') + 1);
+  return a;
+}
+
+// A Velmora's F2 shell has VELM_SHELL=1 and the program among its parents:
+// a program started there that finds the catalogue locked by that one is
+// told so, and what to do.
+TEST(CatalogueLock, TheShellsOwnProgramIsNamedAsTheHolder) {
+  test::TempDir dir;
+  CatalogueLock lock = CatalogueLock::Take(dir.Path());
+  ASSERT_TRUE(lock.Locked());
+  const std::string own =
+      "velm: this catalogue is held by the Velmora whose shell this is (process " +
+      std::to_string(::getpid()) +
+      "): leave the shell (type EXIT) and quit that Velmora first, or use "
+      "--dir for another catalogue";
+  const std::string other = "velm: this catalogue is in use by another Velmora (process " +
+                            std::to_string(::getpid()) + ")";
+  struct Case {
+    const char* velmShell;
+    int depth;
+    std::string refusal;
+  };
+  for (const Case& c :
+       {Case{"1", 1, own}, Case{"1", 3, own}, Case{nullptr, 1, other}, Case{"0", 2, other}}) {
+    SCOPED_TRACE(std::string(c.velmShell ? c.velmShell : "unset") + " " + std::to_string(c.depth));
+    Attempt a = TryInChild(dir.Path(), c.velmShell, c.depth);
+    EXPECT_FALSE(a.held);
+    EXPECT_EQ(a.refusal, c.refusal);
+  }
+}
+
+TEST(CatalogueLock, OnlyParentsAreAncestors) {
+  EXPECT_TRUE(IsAncestorOfThisProcess(::getppid()));
+  EXPECT_FALSE(IsAncestorOfThisProcess(::getpid()));
+  EXPECT_FALSE(IsAncestorOfThisProcess(1));
+  EXPECT_FALSE(IsAncestorOfThisProcess(0));
+  // A child is no ancestor.
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  EXPECT_FALSE(IsAncestorOfThisProcess(child));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/Cp437.h"
+#include "platform/pc/Cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/Errors.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Errors.h"
 #include "support/FaultPlan.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Dos.h"
+#include "platform/dos/Dos.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/Errors.h"
+#include "platform/pc/Errors.h"
 #include "support/ErrorOf.h"
 #include "support/FaultPlan.h"
 #include "support/TempDir.h"

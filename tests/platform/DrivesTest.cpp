@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/Dos.h"
-#include "platform/Drives.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/Drives.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -8,7 +8,7 @@
 
 #include "output/OutputSupport.h"
 #include "output/PrintListing.h"
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 #include "support/PrivateCups.h"
 #include "support/ScopedEnv.h"
 #include "support/Session.h"

@@ -1,10 +1,10 @@
 // The printer on devices and files, and the text of a queue's job.
-#include "platform/Printer.h"
+#include "platform/printer/Printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/Errors.h"
+#include "platform/pc/Errors.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // A whole record file in memory: held and mapped where the host allows it,
 // read into memory elsewhere, the same bytes either way.
-#include "platform/RecordMemory.h"
+#include "platform/dos/RecordMemory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Descriptors.h"
-#include "platform/Dos.h"
+#include "platform/dos/Descriptors.h"
+#include "platform/dos/Dos.h"
 #include "support/TempDir.h"
 
 namespace velm {

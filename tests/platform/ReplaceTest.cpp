@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Dos.h"
-#include "platform/Errors.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Errors.h"
 #include "support/ErrorOf.h"
 #include "support/FaultPlan.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 // The screen's way to the terminal, without a terminal: the look of each
 // attribute, the rows a terminal shows, and the cells an update sends.
-#include "platform/ScreenDiff.h"
+#include "platform/terminal/ScreenDiff.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +99,12 @@ TEST(TerminalColorsTest, PaletteAndDirectColoursAreThePcsOwn) {
   l = LookOf(0x6E, ColorDepth::kDirect);
   EXPECT_EQ(l.fg, 0xFFFF55);
   EXPECT_EQ(l.bg, 0xAA5500);
+  // Direct values 0 to 7 are the theme's colours on xterm-direct: black is
+  // the nearest grey above them.
+  l = LookOf(0x0F, ColorDepth::kDirect);
+  EXPECT_EQ(l.fg, 0xFFFFFF);
+  EXPECT_EQ(l.bg, 0x010101);
+  EXPECT_EQ(LookOf(0x00, ColorDepth::kDirect).fg, 0x010101);
   const int palette[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
   for (int pc = 0; pc < 16; ++pc) {
     EXPECT_EQ(LookOf(static_cast<std::uint8_t>(pc), ColorDepth::kPalette).fg, palette[pc]);

@@ -1,4 +1,4 @@
-#include "platform/Signals.h"
+#include "platform/process/Signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/TerminalConsole.h"
+#include "platform/terminal/TerminalConsole.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/Errors.h"
-#include "platform/Signals.h"
+#include "platform/pc/Errors.h"
+#include "platform/process/Signals.h"
 
 namespace velm {
 namespace {
@@ -197,9 +197,9 @@ TEST_F(SignalTest, ASignalWakesASleep) {
 TEST_F(SignalTest, KeyReadWhileGivenBackEndsOnASignal) {
   TerminalConsole console;
   console.GiveBack();
-  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_FALSE(console.PollEvent().has_value());
   raise(SIGINT);
-  EXPECT_THROW(console.PollKey(), ProgramEnd);
+  EXPECT_THROW(console.PollEvent(), ProgramEnd);
   EXPECT_THROW(console.WaitForKey(30), ProgramEnd);
 }
 

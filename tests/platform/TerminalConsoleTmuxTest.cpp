@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Cp437.h"
-#include "platform/Errors.h"
-#include "platform/Signals.h"
-#include "platform/TerminalConsole.h"
+#include "platform/pc/Cp437.h"
+#include "platform/pc/Errors.h"
+#include "platform/process/Signals.h"
+#include "platform/terminal/TerminalConsole.h"
 #include "support/Tmux.h"
 
 namespace velm {
@@ -42,6 +42,24 @@ std::string Hex(const std::string& key) {
     out += buf;
   }
   return out;
+}
+
+// An event that is no key, as the driver logs it: "paste TEXT" (its code
+// page 437 bytes in hex), "mouse", "untypable", "resize".
+std::string EventName(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::kPaste:
+      return "paste " + Hex(e.paste.text);
+    case InputKind::kMouse:
+      return "mouse";
+    case InputKind::kUntypable:
+      return "untypable";
+    case InputKind::kResize:
+      return "resize";
+    case InputKind::kKey:
+      break;
+  }
+  return "key";
 }
 
 std::string GlyphRow() {
@@ -84,8 +102,13 @@ TEST(TerminalDemo, Driver) {
     for (;;) {
       console.Show(s);
       console.WaitForKey(-1);
-      std::string key = console.PollKey();
-      if (key.empty()) continue;
+      std::optional<InputEvent> event = console.PollEvent();
+      if (!event) continue;
+      if (!event->IsKey()) {
+        log << "event " << EventName(*event) << std::endl;
+        continue;
+      }
+      std::string key = event->key;
       ++count;
       log << "key " << Hex(key) << std::endl;
       Put(s, 6, 1, "Last key: " + std::string(20, ' '), 0x07);
@@ -174,6 +197,21 @@ class TerminalTmuxTest : public ::testing::Test {
         if (line.rfind("key ", 0) == 0) keys.push_back(line.substr(4));
       }
       if (keys.size() >= n || std::chrono::steady_clock::now() > deadline) return keys;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  // Waits until the driver has logged at least n keys and other events
+  // ("key 61", "event paste 61 62"); returns them in order.
+  std::vector<std::string> Inputs(std::size_t n) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> inputs;
+    for (;;) {
+      inputs.clear();
+      for (const std::string& line : ReadLines(log_)) {
+        if (line.rfind("key ", 0) == 0 || line.rfind("event ", 0) == 0) inputs.push_back(line);
+      }
+      if (inputs.size() >= n || std::chrono::steady_clock::now() > deadline) return inputs;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
@@ -315,6 +353,33 @@ TEST_F(TerminalTmuxTest, KeysArriveAsPcKeys) {
       "00 53", "00 3b", "00 3c", "00 3f", "00 44", "00 54", "00 5f", "00 71", "00 0f",
       "09",    "08",    "0d",    "61",    "5a",    "00 3b", "00 3c", "00 44", "82"};
   EXPECT_EQ(Keys(expected.size()), expected);
+}
+
+TEST_F(TerminalTmuxTest, WhatIsNoKeyArrivesAsAnEventOfItsOwn) {
+  VELM_REQUIRE_TMUX();
+  Start();
+  // A bracketed paste (tmux wraps the buffer as the program asked), a click
+  // as a terminal reports it, a character with no form the PC can type, one
+  // typed as its plain-Latin form, and a change of size.
+  session_->Tmux({"set-buffer", "--", "Ab\u00e9\nc"});
+  session_->Tmux({"paste-buffer", "-p", "-d"});
+  session_->SendText("\x1b[<0;10;5M");
+  session_->SendText("\U0001F3B5\u0159");
+  ASSERT_EQ(Inputs(4).size(), 4u);
+  session_->Resize(25, 100);
+  EXPECT_EQ(Inputs(5), (std::vector<std::string>{"event paste 41 62 82 0d 63", "event mouse",
+                                                 "event untypable", "key 72", "event resize"}));
+}
+
+TEST_F(TerminalTmuxTest, APasteWithoutItsEndEndsAfterHalfASecond) {
+  VELM_REQUIRE_TMUX();
+  Start();
+  // The console waits for ever for a key, yet the stalled paste ends by
+  // itself with what it had, and the keys after it are keys.
+  session_->SendText("\x1b[200~ab");
+  EXPECT_EQ(Inputs(1), std::vector<std::string>{"event paste 61 62"});
+  session_->SendKeys({"F10"});
+  EXPECT_EQ(Inputs(2), (std::vector<std::string>{"event paste 61 62", "key 00 44"}));
 }
 
 TEST_F(TerminalTmuxTest, NoMetaModeAndAltOneAsEscThenOne) {

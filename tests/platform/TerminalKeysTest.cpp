@@ -1,4 +1,4 @@
-#include "platform/TerminalKeys.h"
+#include "platform/terminal/TerminalKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,35 @@ std::vector<RawInput> Chars(const std::u32string& s) {
   return batch;
 }
 
-std::vector<std::string> Decode(std::vector<RawInput> batch) {
-  return DecodeInput(batch).keys;
+// The keys of a batch; any other event shows as "<paste ...>", "<mouse>",
+// "<untypable>" or "<resize>".
+std::string Shown(const InputEvent& e) {
+  switch (e.kind) {
+    case InputKind::kKey:
+      return e.key;
+    case InputKind::kPaste:
+      return "<paste" + std::string(e.paste.skipped ? "!" : "") + " " + e.paste.text + ">";
+    case InputKind::kMouse:
+      return "<mouse>";
+    case InputKind::kUntypable:
+      return "<untypable>";
+    case InputKind::kResize:
+      return "<resize>";
+  }
+  return "?";
 }
+
+std::vector<std::string> Shown(const std::vector<InputEvent>& events) {
+  std::vector<std::string> out;
+  for (const InputEvent& e : events) out.push_back(Shown(e));
+  return out;
+}
+
+std::vector<std::string> Decode(std::vector<RawInput> batch) {
+  return Shown(DecodeInput(batch).events);
+}
+
+const std::string kUntypable = "<untypable>";
 
 TEST(TerminalKeysTest, ExtendedKeysStartWithARealZeroByte) {
   std::string up = X(72);
@@ -97,7 +123,7 @@ TEST(TerminalKeysTest, UnknownKeysAndResizeGiveNoKey) {
   }
   DecodedInput in = DecodeInput({RawInput::Key("KEY_RESIZE"), RawInput::Char('a')});
   EXPECT_TRUE(in.resized);
-  EXPECT_EQ(in.keys, std::vector<std::string>{"a"});
+  EXPECT_EQ(Shown(in.events), std::vector<std::string>{"a"});
 }
 
 TEST(TerminalKeysTest, OrdinaryCharacters) {
@@ -112,7 +138,7 @@ TEST(TerminalKeysTest, OrdinaryCharacters) {
 
 TEST(TerminalKeysTest, CtrlCIsEscCtrlLAndCtrlZAreForTheConsole) {
   DecodedInput in = DecodeInput(Chars(U"a\x03"));
-  EXPECT_EQ(in.keys, (std::vector<std::string>{"a", "\x1b"}));
+  EXPECT_EQ(Shown(in.events), (std::vector<std::string>{"a", "\x1b"}));
   // Ctrl+C then a digit is no Alt+digit.
   EXPECT_EQ(Decode(Chars(U"\x03"
                          U"1")),
@@ -120,24 +146,43 @@ TEST(TerminalKeysTest, CtrlCIsEscCtrlLAndCtrlZAreForTheConsole) {
   in = DecodeInput(Chars(U"\x0c"));
   EXPECT_TRUE(in.redraw);
   EXPECT_FALSE(in.suspend);
-  EXPECT_TRUE(in.keys.empty());
+  EXPECT_TRUE(in.events.empty());
   in =
       DecodeInput(Chars(U"\x1a"
                         U"b"));
   EXPECT_TRUE(in.suspend);
-  EXPECT_EQ(in.keys, std::vector<std::string>{"b"});
+  EXPECT_EQ(Shown(in.events), std::vector<std::string>{"b"});
 }
 
 TEST(TerminalKeysTest, LettersOfTheCodePage) {
   // é, Ü, ñ, ½, ö, ó, ç, æ, ß, £, ¥, µ, ø become their code page bytes; the
-  // euro sign, ð and a smiley (a control byte's glyph) are characters the
-  // PC cannot type, refused where they arrive.
+  // euro sign, an emoji and a smiley (a control byte's glyph) are characters
+  // the PC cannot type, refused where they arrive.
   EXPECT_EQ(Decode(Chars(U"\u00E9\u00DC\u00F1\u00BD\u00F6\u00F3\u00E7\u00E6\u00DF\u00A3\u00A5"
                          U"\u00B5\u00F8")),
             (std::vector<std::string>{"\x82", "\x9A", "\xA4", "\xAB", "\x94", "\xA2", "\x87",
                                       "\x91", "\xE1", "\x9C", "\x9D", "\xE6", "\xED"}));
-  EXPECT_EQ(Decode(Chars(U"\u20AC\u00F0\u263A")),
-            (std::vector<std::string>{kKeyUntypable, kKeyUntypable, kKeyUntypable}));
+  EXPECT_EQ(Decode(Chars(U"\u20AC\U0001F600\u263A")),
+            (std::vector<std::string>{kUntypable, kUntypable, kUntypable}));
+}
+
+TEST(TerminalKeysTest, ALetterThePcLacksIsTypedAsItsPlainLatinForm) {
+  struct Case {
+    std::u32string typed;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {U"Dvo\u0159\u00E1k", {"D", "v", "o", "r", "\xA0", "k"}},  // ř as r, á its own byte
+      {U"\u2019\u201C\u201D\u2013", {"'", "\"", "\"", "-"}},
+      {U"\u00F0", {"d"}},
+      {U"\u0153", {"o", "e"}},  // a form of two letters is both
+      {U"a\U0001F3B5b", {"a", kUntypable, "b"}},
+      // Chinese, Japanese and Korean letters have no plain form of their
+      // own, whatever the import makes of them: the field refuses them.
+      {U"x\u4E2D\u3042\u30AB\uD55Cy", {"x", kUntypable, kUntypable, kUntypable, kUntypable, "y"}},
+      {U"\u0416", {"Z"}},  // a Cyrillic letter has one (Ž, plain)
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(Chars(c.typed)), c.keys);
 }
 
 TEST(TerminalKeysTest, AltDigitsStandForTheHotKeys) {
@@ -250,7 +295,7 @@ TEST(TerminalKeysTest, TheKeypadInApplicationModeTypesItsCharacters) {
 }
 
 std::string Paste(const std::string& text, bool skipped = false) {
-  return PasteKey({skipped, text});
+  return Shown(InputEvent::Paste({skipped, text}));
 }
 
 TEST(TerminalKeysTest, ABracketedPasteIsOneKeyOfText) {
@@ -258,23 +303,61 @@ TEST(TerminalKeysTest, ABracketedPasteIsOneKeyOfText) {
   // function key's sequence inside are text or left out, never keys.
   EXPECT_EQ(Decode(Chars(U"a\x1b[200~J\u00F3ga\r\nMiles\nDavis\tX\x1b[201~b")),
             (std::vector<std::string>{"a", Paste("J\xA2ga\rMiles\rDavis\tX"), "b"}));
-  // Characters without a code page 437 form are left out, and said to be.
-  EXPECT_EQ(Decode(Chars(U"\x1b[200~Gu\u00F0mund\x1bOP\x1b[201~")),
+  // Characters without a code page 437 form are left out, and said to be;
+  // one with a plain-Latin form is that.
+  EXPECT_EQ(Decode(Chars(U"\x1b[200~Gu\U0001F600mund\x1bOP\x1b[201~")),
             (std::vector<std::string>{Paste("GumundOP", true)}));
+  EXPECT_EQ(Decode(Chars(U"\x1b[200~Gu\u00F0mundsd\u00F3ttir \u2013 Dvo\u0159\u00E1k\x1b[201~")),
+            (std::vector<std::string>{Paste("Gudmundsd\xA2ttir - Dvor\xA0k")}));
   EXPECT_EQ(Decode(Chars(U"\x1b[200~\x1b[201~")), (std::vector<std::string>{Paste("")}));
 }
 
 TEST(TerminalKeysTest, APasteMaySpanBatches) {
   KeyDecoder decoder;
-  EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[200~Bj")).keys.empty());
-  EXPECT_TRUE(decoder.Decode({RawInput::Key("KEY_UP"), RawInput::Char(U'\u00F6')}).keys.empty());
-  EXPECT_EQ(decoder.Decode(Chars(U"rk\x1b[201~x")).keys,
+  EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[200~Bj")).events.empty());
+  EXPECT_TRUE(decoder.Decode({RawInput::Key("KEY_UP"), RawInput::Char(U'\u00F6')}).events.empty());
+  EXPECT_EQ(Shown(decoder.Decode(Chars(U"rk\x1b[201~x")).events),
             (std::vector<std::string>{Paste("Bj\x94rk"), "x"}));
-  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[A")).keys, std::vector<std::string>{X('H')});
+  EXPECT_EQ(Shown(decoder.Decode(Chars(U"\x1b[A")).events), std::vector<std::string>{X('H')});
 }
 
-std::string Mouse(MouseAction a, int row, int col) {
-  return MouseKey({a, row, col});
+TEST(TerminalKeysTest, APasteThatStallsEndsAndTheKeysActAgain) {
+  const std::u32string f10 = U"\x1b[21~";
+  // A start with nothing after it: half a second later it is over, and F10
+  // is F10 again.
+  {
+    KeyDecoder decoder;
+    EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[200~"), 25, 10.0).events.empty());
+    EXPECT_DOUBLE_EQ(decoder.PasteDeadline(), 10.0 + kPasteStallSeconds);
+    EXPECT_TRUE(decoder.EndStalledPaste(10.4).events.empty());
+    EXPECT_GE(decoder.PasteDeadline(), 0);
+    EXPECT_TRUE(decoder.EndStalledPaste(10.5).events.empty());  // nothing was pasted
+    EXPECT_LT(decoder.PasteDeadline(), 0);
+    EXPECT_EQ(Shown(decoder.Decode(Chars(f10), 25, 10.6).events), std::vector<std::string>{X('D')});
+  }
+  // Text that kept coming keeps the paste open, and so does text that was
+  // waiting when the console looked late; a look that finds nothing after
+  // the deadline ends it, with what came before the stall pasted.
+  {
+    KeyDecoder decoder;
+    decoder.Decode(Chars(U"\x1b[200~ab"), 25, 1.0);
+    EXPECT_TRUE(decoder.Decode(Chars(U"c"), 25, 1.4).events.empty());
+    EXPECT_TRUE(decoder.EndStalledPaste(1.8).events.empty());
+    EXPECT_TRUE(decoder.Decode(Chars(U"d"), 25, 3.0).events.empty());
+    EXPECT_EQ(Shown(decoder.EndStalledPaste(3.5).events), std::vector<std::string>{Paste("abcd")});
+    EXPECT_EQ(Shown(decoder.Decode(Chars(f10 + U"x\x1b[201~"), 25, 3.6).events),
+              (std::vector<std::string>{X('D'), "x"}));
+  }
+  // A paste that ends properly leaves nothing open.
+  {
+    KeyDecoder decoder;
+    decoder.Decode(Chars(U"\x1b[200~x\x1b[201~"), 25, 1.0);
+    EXPECT_LT(decoder.PasteDeadline(), 0);
+  }
+}
+
+InputEvent Mouse(MouseAction a, int row, int col) {
+  return InputEvent::Mouse({a, row, col});
 }
 
 TEST(TerminalKeysTest, MouseReportsAtScreenPositions) {
@@ -282,25 +365,38 @@ TEST(TerminalKeysTest, MouseReportsAtScreenPositions) {
   // SGR reports: button; column; row from 1. A press of the left button and
   // the wheel count; releases, motion and the other buttons do not.
   EXPECT_EQ(
-      decoder.Decode(Chars(U"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\x1b[<65;80;25M"), 25).keys,
-      (std::vector<std::string>{Mouse(MouseAction::kClick, 5, 10),
-                                Mouse(MouseAction::kWheelUp, 1, 1),
-                                Mouse(MouseAction::kWheelDown, 25, 80)}));
+      decoder.Decode(Chars(U"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M\x1b[<65;80;25M"), 25).events,
+      (std::vector<InputEvent>{Mouse(MouseAction::kClick, 5, 10),
+                               Mouse(MouseAction::kWheelUp, 1, 1),
+                               Mouse(MouseAction::kWheelDown, 25, 80)}));
   EXPECT_TRUE(decoder.Decode(Chars(U"\x1b[<2;3;3M\x1b[<32;3;3M\x1b[<0;81;3M\x1b[<0;3;26M"), 30)
-                  .keys.empty());
+                  .events.empty());
   // A click with Ctrl held is a click.
-  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<16;2;2M"), 25).keys,
-            std::vector<std::string>{Mouse(MouseAction::kClick, 2, 2)});
+  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<16;2;2M"), 25).events,
+            std::vector<InputEvent>{Mouse(MouseAction::kClick, 2, 2)});
   // On 24 rows the terminal's first row shows the screen's second.
-  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<0;4;1M"), 24).keys,
-            std::vector<std::string>{Mouse(MouseAction::kClick, 2, 4)});
+  EXPECT_EQ(decoder.Decode(Chars(U"\x1b[<0;4;1M"), 24).events,
+            std::vector<InputEvent>{Mouse(MouseAction::kClick, 2, 4)});
   // Reports curses decoded itself, from 0.
-  EXPECT_EQ(decoder.Decode({RawInput::Mouse(MouseAction::kClick, 9, 4)}, 25).keys,
-            std::vector<std::string>{Mouse(MouseAction::kClick, 5, 10)});
-  ASSERT_TRUE(MouseOf(Mouse(MouseAction::kWheelDown, 25, 80)).has_value());
-  EXPECT_EQ(MouseOf(Mouse(MouseAction::kWheelDown, 25, 80))->col, 80);
-  EXPECT_FALSE(MouseOf(Paste("abc")).has_value());
-  EXPECT_FALSE(PasteOf(Mouse(MouseAction::kClick, 1, 1)).has_value());
+  EXPECT_EQ(decoder.Decode({RawInput::Mouse(MouseAction::kClick, 9, 4)}, 25).events,
+            std::vector<InputEvent>{Mouse(MouseAction::kClick, 5, 10)});
+}
+
+// No key string the decoder makes carries anything but a key: one or two
+// characters, and a two-character key is code 0 and a scan code below the
+// marks the key strings once used for pastes and the mouse.
+TEST(TerminalKeysTest, KeyStringsHoldKeysAlone) {
+  KeyDecoder decoder;
+  DecodedInput in = decoder.Decode(
+      Chars(U"a\u00E9\u20AC\u0159\x1b[200~x\x1b[201~\x1b[<0;1;1M\x1b[A\x1b[24;8~\x1bOP\t"), 25);
+  ASSERT_FALSE(in.events.empty());
+  for (const InputEvent& e : in.events) {
+    if (!e.IsKey()) continue;
+    ASSERT_TRUE(e.key.size() == 1 || IsExtendedKey(e.key)) << e.key.size();
+    if (IsExtendedKey(e.key)) {
+      EXPECT_LT(ScanCodeOf(e.key), 0xF0);
+    }
+  }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
 #include "records/Backup.h"
 #include "records/Record.h"
 #include "support/FaultPlan.h"

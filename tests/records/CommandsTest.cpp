@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/Dos.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/RecordsTestSupport.h"
 #include "shell/Shell.h"

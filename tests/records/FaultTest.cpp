@@ -2,7 +2,7 @@
 // a data file that is either as before or holds the complete change.
 #include <gtest/gtest.h>
 
-#include "platform/Dos.h"
+#include "platform/dos/Dos.h"
 #include "records/RecordsTestSupport.h"
 #include "support/FaultPlan.h"
 #include "support/Session.h"

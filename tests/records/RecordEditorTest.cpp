@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/InputEvents.h"
+#include "platform/pc/InputEvents.h"
 #include "records/RecordsTestSupport.h"
 #include "support/Session.h"
 
@@ -53,10 +53,10 @@ TEST(RecordEditorTest, TypedCodePageLettersAreStoredAsTheirBytes) {
 TEST(RecordEditorTest, APastedLineEndMovesToTheNextField) {
   Session s;
   s.console.Type(kAdd);
-  s.console.PressKey(PasteKey({true, "Miles\rDavis\rKind of Blue"}));
+  s.console.PressEvent(InputEvent::Paste({true, "Miles\rDavis\rKind of Blue"}));
   // The paste never answers the save question; N and Y do.
   s.console.Type("Esc");
-  s.console.PressKey(PasteKey({false, "N"}));
+  s.console.PressEvent(InputEvent::Paste({false, "N"}));
   s.Run("Y");
   std::string bytes = s.ReadFile("VELM.DAT");
   ASSERT_EQ(bytes.size(), 669u);

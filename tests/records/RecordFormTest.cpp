@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "support/TuiFixture.h"

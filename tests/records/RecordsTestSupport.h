@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
+#include "platform/dos/Dos.h"
 #include "support/Session.h"
 
 namespace velm::test {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/Dos.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Video.h"
 #include "search/SearchFlags.h"
 #include "search/SearchSessionSupport.h"
 #include "support/FaultPlan.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/Record.h"
 #include "search/SearchFlags.h"
 #include "search/SearchSessionSupport.h"
@@ -58,6 +58,30 @@ TEST(SearchRun, LowerCasePhraseFindsEveryCase) {
   ASSERT_EQ(run.For("blue", "x x x"), kStillWaiting);
   EXPECT_TRUE(run.CountShown(3)) << run.s.ScreenDump();
   EXPECT_EQ(Text(Rec.FirstName), "E");  // the last record read
+}
+
+// A phrase typed without accents finds the names with them; one typed with
+// an accent finds only that letter. The count and the order stay.
+TEST(SearchRun, PlainLettersFindAccentedNames) {
+  Search run({Named("A", "Bj\x94rk"), Named("B", "Bjork"), Named("C", "BJ\x99RK"),
+              Named("D", "Bj\xA2rk"), Named("E", "Homogenic")},
+             kSearchTitle);
+  ASSERT_EQ(run.For("bjork"), kStillWaiting);
+  EXPECT_TRUE(run.MatchShown());
+  EXPECT_EQ(Text(Rec.FirstName), "A");
+  ASSERT_EQ(run.For("bjork", "x"), kStillWaiting);
+  EXPECT_EQ(Text(Rec.FirstName), "B");
+  ASSERT_EQ(run.For("bjork", "x x"), kStillWaiting);
+  EXPECT_EQ(Text(Rec.FirstName), "C");
+  ASSERT_EQ(run.For("bjork", "x x x x"), kStillWaiting);
+  EXPECT_TRUE(run.CountShown(4)) << run.s.ScreenDump();
+
+  ASSERT_EQ(run.For("bj\x94rk"), kStillWaiting);
+  EXPECT_EQ(Text(Rec.FirstName), "A");
+  ASSERT_EQ(run.For("bj\x94rk", "x"), kStillWaiting);
+  EXPECT_EQ(Text(Rec.FirstName), "C");  // Bjork and Bjórk were passed over
+  ASSERT_EQ(run.For("bj\x94rk", "x x"), kStillWaiting);
+  EXPECT_TRUE(run.CountShown(2)) << run.s.ScreenDump();
 }
 
 TEST(SearchRun, FieldsAreSearchedOneAtATime) {

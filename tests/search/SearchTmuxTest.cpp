@@ -74,5 +74,46 @@ TEST(SearchTmux, SetUpTheFieldsSearchAndCount) {
   EXPECT_EQ(test::ReadHostFile(dir.Join("VELM.CFG")), std::string("\0\0\x04", 3));
 }
 
+// Typed on a UTF-8 terminal: "bjork" finds Björk and Bjork, "björk" only
+// Björk.
+TEST(SearchTmux, APlainPhraseFindsTheAccentedName) {
+  VELM_REQUIRE_TMUX();
+  test::TempDir dir;
+  test::WriteHostFile(dir.Join("VELM.DAT"),
+                      RecordBytes(MakeRecord("", "Bj\x94rk", "Debut", "Pop")) +
+                          RecordBytes(MakeRecord("Ann", "Bjork", "Other", "Folk")));
+  test::WriteHostFile(dir.Join("VELM.CFG"), std::string("\0\0\x02", 3));  // the last name
+
+  test::TmuxOptions options;
+  options.env = {{"LANG", "C.UTF-8"}};
+  test::TmuxSession tmux = test::StartProgramInTmux(dir, options);
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(tmux));
+  test::PressOneAtATime(tmux, {"Down", "Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(tmux.WaitForText("Start Search")) << tmux.Capture();
+  struct Case {
+    const char* typed;
+    int count;
+  };
+  for (const Case& c : {Case{"bjork", 2}, Case{"bj\u00f6rk", 1}}) {
+    SCOPED_TRACE(c.typed);
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Enter phrase to search, Nothing to abort")) << tmux.Capture();
+    tmux.SendText(c.typed);
+    ASSERT_TRUE(tmux.WaitForText(c.typed)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForText("Debut")) << tmux.Capture();
+    EXPECT_NE(tmux.Capture().find("Bj\u00f6rk"), std::string::npos) << tmux.Capture();
+    tmux.SendKeys({"x"});
+    if (c.count == 2) {
+      ASSERT_TRUE(tmux.WaitForText("Other")) << tmux.Capture();
+      tmux.SendKeys({"x"});
+    }
+    const std::string done = "Search is complete. " + std::to_string(c.count) + " matches found.";
+    ASSERT_TRUE(tmux.WaitForText(done)) << tmux.Capture();
+    tmux.SendKeys({"Enter"});
+    ASSERT_TRUE(tmux.WaitForTextGone("Search is complete.")) << tmux.Capture();
+  }
+}
+
 }  // namespace
 }  // namespace velm

@@ -102,13 +102,14 @@ TEST_F(ModernTerminalTest, BjorkTypedAndGudmundsdottirPasted) {
   ASSERT_TRUE(t_->WaitForText("Bj\u00f6rk")) << t_->Capture();
   t_->SendKeys({"Tab"});
   ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
-  // The eth has no code page 437 form: it alone is left out.
-  Paste(*t_, "Gu\u00f0mundsd\u00f3ttir");
-  ASSERT_TRUE(t_->WaitForText("Gumundsd\u00f3ttir")) << t_->Capture();
+  // The eth, which code page 437 lacks, goes in as its plain-Latin d; the
+  // note has no form at all: it alone is left out.
+  Paste(*t_, "Gu\u00f0mund\U0001F3B5sd\u00f3ttir");
+  ASSERT_TRUE(t_->WaitForText("Gudmundsd\u00f3ttir")) << t_->Capture();
   std::string record = SaveAndRead();
   ASSERT_EQ(record.size(), 669u);
   EXPECT_EQ(Field(record, 0, 36), "Bj\x94rk");
-  EXPECT_EQ(Field(record, 36, 36), "Gumundsd\xA2ttir");
+  EXPECT_EQ(Field(record, 36, 36), "Gudmundsd\xA2ttir");
 }
 
 TEST_F(ModernTerminalTest, AThreeLinePasteFillsNameAndTitle) {
@@ -124,6 +125,57 @@ TEST_F(ModernTerminalTest, AThreeLinePasteFillsNameAndTitle) {
   EXPECT_EQ(Field(record, 72, 50), "Kind of Blue");
 }
 
+TEST_F(ModernTerminalTest, APasteShowsEveryFieldItFills) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenTheForm());
+  Paste(*t_, "Jane\nBirkin\nDi doo dah\npop\nJe t'aime\nLa Fille aux claquettes");
+  ASSERT_TRUE(t_->WaitForText("La Fille aux claquettes")) << t_->Capture();
+  // Every field the paste filled and left is drawn with its text.
+  std::string screen = t_->Capture();
+  for (const char* shown : {"Jane", "Birkin", "Di doo dah", "pop", "Je t'aime"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  std::string record = SaveAndRead();
+  ASSERT_EQ(record.size(), 669u);
+  EXPECT_EQ(Field(record, 0, 36), "Jane");
+  EXPECT_EQ(Field(record, 36, 36), "Birkin");
+}
+
+TEST_F(ModernTerminalTest, AFastBurstWithLettersThePcLacksKeepsEveryKey) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenTheForm());
+  // All in one go, as a fast typist or a slow link delivers it: ř becomes
+  // r, the dash and the quotes plain ones, the note has no form and is left
+  // out with a beep, and what follows it (the Tab included) still acts.
+  t_->SendText("Dvo\u0159\U0001F3B5\u00e1k \u2013 \u201cZ\u00e1 vlast\u201d\t");
+  ASSERT_TRUE(WaitForCursor(*t_, 4, 41)) << t_->Capture();
+  EXPECT_NE(t_->Capture().find("Dvor\u00e1k - \"Z\u00e1 vlast\""), std::string::npos)
+      << t_->Capture();
+  t_->SendText("Smetana");
+  ASSERT_TRUE(t_->WaitForText("Smetana")) << t_->Capture();
+  std::string record = SaveAndRead();
+  ASSERT_EQ(record.size(), 669u);
+  EXPECT_EQ(Field(record, 0, 36), "Dvor\xA0k - \"Z\xA0 vlast\"");
+  EXPECT_EQ(Field(record, 36, 36), "Smetana");
+}
+
+TEST_F(ModernTerminalTest, AStrayPasteStartEndsAndF10ActsAgain) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // A paste start whose end never comes.
+  t_->SendText("\x1b[200~");
+  // A deliberate gap: the paste ends once it has had no byte for half a
+  // second, and a key sent before then would still be its text.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  t_->SendKeys({"F10"});
+  ASSERT_TRUE(t_->WaitForText("VELM - Velmora  v2.0a")) << t_->Capture();
+  t_->SendKeys({"Escape"});
+  ASSERT_TRUE(t_->WaitForTextGone("VELM - Velmora  v2.0a")) << t_->Capture();
+  t_->SendKeys({"Down"});
+  ASSERT_TRUE(t_->WaitForText(kDeletePage)) << t_->Capture();
+}
+
 TEST_F(ModernTerminalTest, TheMainMenuInThePcPalette) {
   VELM_REQUIRE_TMUX();
   ASSERT_NO_FATAL_FAILURE(Start());
@@ -134,6 +186,31 @@ TEST_F(ModernTerminalTest, TheMainMenuInThePcPalette) {
   EXPECT_TRUE(HasSgr(lines[9], "Delete", test::Bg256(130))) << lines[9];
   EXPECT_TRUE(HasSgr(lines[8], "Add", test::Fg256(231))) << lines[8];
   EXPECT_TRUE(HasSgr(lines[8], "Add", test::Bg256(16))) << lines[8];
+}
+
+// A direct-colour terminal (xterm-direct, from ncurses-term) gets the PC's
+// own values, none of them the theme's: black too, as the nearest value
+// xterm-direct does not take for one of the theme's eight colours.
+TEST_F(ModernTerminalTest, TheMainMenuInDirectColour) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(Start({}, "xterm-direct"));
+  std::vector<std::string> lines = t_->Lines(true);
+  ASSERT_GE(lines.size(), 11u);
+  // Items 14 on 6 (yellow on brown), the highlight 15 on 0, the grid 15 on 3.
+  EXPECT_TRUE(HasSgr(lines[9], "Delete", test::FgRgb(0xFFFF55))) << lines[9];
+  EXPECT_TRUE(HasSgr(lines[9], "Delete", test::BgRgb(0xAA5500))) << lines[9];
+  EXPECT_TRUE(HasSgr(lines[8], "Add", test::FgRgb(0xFFFFFF))) << lines[8];
+  EXPECT_TRUE(HasSgr(lines[8], "Add", test::BgRgb(0x010101))) << lines[8];
+  for (const std::string& line : lines) {
+    std::vector<int> active;
+    test::ApplySgr(line, active);
+    for (int code : active) {
+      EXPECT_FALSE((code >= 30 && code <= 37) || (code >= 40 && code <= 47) ||
+                   (code >= 90 && code <= 97) || (code >= 100 && code <= 107))
+          << "a colour of the terminal's theme: " << code << "\n"
+          << line;
+    }
+  }
 }
 
 TEST_F(ModernTerminalTest, TheTerminalsOwnColoursWhenAsked) {
@@ -219,9 +296,10 @@ TEST_F(ModernTerminalTest, ExitInTheShellForEachShell) {
   test::WriteHostFile(home + "/.bashrc", "PS1='own-prompt$ '\nalias hello='echo start-up-read'\n");
   test::WriteHostFile(home + "/.shrc", "PS1='own-prompt$ '\nhello() { echo start-up-read; }\n");
   test::WriteHostFile(home + "/.zshenv", rc);
+  // Every one of them for real: scripts/deps.sh installs zsh for the tests.
   for (const std::string shell : {"/bin/bash", "/bin/sh", "/bin/dash", "/bin/zsh"}) {
-    if (!fs::exists(shell)) continue;
     SCOPED_TRACE(shell);
+    ASSERT_TRUE(fs::exists(shell)) << "not installed (scripts/deps.sh test installs it)";
     ASSERT_NO_FATAL_FAILURE(Start({{"SHELL", shell}, {"HOME", home}, {"ENV", home + "/.shrc"}}));
     t_->SendKeys({"F2"});
     ASSERT_TRUE(t_->WaitForText("own-prompt$")) << t_->Capture();
@@ -266,6 +344,86 @@ TEST_F(ModernTerminalTest, ACLocaleDrawsLinesAndAscii) {
   // The lines in the terminal's alternate character set (shift out).
   EXPECT_NE(bytes.find('\x0e'), std::string::npos);
   for (unsigned char c : bytes) ASSERT_LT(c, 0x80) << "no UTF-8 in a C locale";
+}
+
+// The output from `from` on, once it holds `wanted` after its last switch to
+// the alternate screen (or 10 seconds went by).
+std::string RecordedFrom(const std::string& path, std::size_t from, const std::string& wanted) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    std::string bytes = test::ReadHostFile(path);
+    std::string part = bytes.size() > from ? bytes.substr(from) : std::string();
+    std::size_t screen = part.rfind("\x1b[?1049h");
+    if (part.find(wanted, screen == std::string::npos ? 0 : screen) != std::string::npos ||
+        std::chrono::steady_clock::now() > deadline)
+      return part;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// In a piece of output: the line-drawing set is designated (ESC ) 0) after
+// the last switch to the alternate screen, before the first line drawn
+// (shift out) on it.
+::testing::AssertionResult DesignatedBeforeTheLines(const std::string& part) {
+  std::size_t screen = part.rfind("\x1b[?1049h");
+  std::size_t from = screen == std::string::npos ? 0 : screen;
+  std::size_t lines = part.find('\x0e', from);
+  if (lines == std::string::npos) return ::testing::AssertionFailure() << "no line drawn";
+  std::size_t designated = part.find("\x1b)0", from);
+  if (designated == std::string::npos || designated > lines)
+    return ::testing::AssertionFailure() << "lines drawn before the set was designated";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ModernTerminalTest, TheLineDrawingSetIsDesignatedOnTheProgramsScreen) {
+  VELM_REQUIRE_TMUX();
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "needs bash for job control";
+  test::CopyProgramInto(dir_);
+  test::TmuxOptions options;
+  options.directory = dir_.Path();
+  options.env = {{"LANG", "C"},
+                 {"LC_ALL", "C"},
+                 {"PS1", "jobs$ "},
+                 {"HOME", dir_.Path()},
+                 {"SHELL", "/bin/bash"}};
+  t_ = std::make_unique<TmuxSession>(
+      std::vector<std::string>{"/bin/bash", "--norc", "--noprofile", "-i"}, options);
+  ASSERT_TRUE(t_->WaitForText("jobs$")) << t_->Capture();
+  std::string recording = dir_.Join("output");
+  t_->RecordOutput(recording);
+  // The start: curses switches to the alternate screen.
+  t_->SendText("./velm");
+  t_->SendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(test::PassWelcomeScreen(*t_));
+  std::size_t from = 0;
+  std::string part = RecordedFrom(recording, from, "<F10> About");
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "at the start";
+  // A redraw.
+  from += part.size();
+  t_->SendKeys({"C-l"});
+  part = RecordedFrom(recording, from, "\x0e");
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "after Ctrl+L";
+  // Back from the F2 shell.
+  from += part.size();
+  t_->SendKeys({"F2"});
+  ASSERT_TRUE(t_->WaitForText("Type EXIT to resume VELM")) << t_->Capture();
+  t_->SendText("EXIT");
+  t_->SendKeys({"Enter"});
+  ASSERT_TRUE(t_->WaitForText("<F10> About")) << t_->Capture();
+  part = RecordedFrom(recording, from, "\x0e");
+  ASSERT_NE(part.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "after the shell";
+  // Back from a suspend.
+  from += part.size();
+  t_->SendKeys({"C-z"});
+  ASSERT_TRUE(t_->WaitForText("Stopped")) << t_->Capture();
+  t_->SendText("fg");
+  t_->SendKeys({"Enter"});
+  ASSERT_TRUE(t_->WaitForText(kAddPage)) << t_->Capture();
+  part = RecordedFrom(recording, from, "\x0e");
+  ASSERT_NE(part.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_TRUE(DesignatedBeforeTheLines(part)) << "after fg";
+  t_->StopRecording();
 }
 
 TEST_F(ModernTerminalTest, CtrlZSuspendsAndFgGoesOn) {
@@ -318,13 +476,15 @@ TEST(ProgramCommandLine, UnknownOptionAndNoTerminal) {
     return test::RunProgram(
         {"/bin/sh", "-c", "cd \"$1\" && ./velm " + args + " 2>&1 </dev/null", "sh", dir.Path()});
   };
-  auto [unknown, usage] = run("--frobnicate");
+  auto [unknown, message] = run("--frobnicate");
   EXPECT_EQ(unknown, 2);
-  EXPECT_NE(usage.find("unknown option --frobnicate"), std::string::npos) << usage;
-  EXPECT_NE(usage.find("Usage: velm"), std::string::npos) << usage;
-  auto [noTerminal, message] = run("");
+  // The problem and the way to the help, not the whole usage that would
+  // scroll the problem away.
+  EXPECT_EQ(message,
+            "velm: unknown option --frobnicate\nTry 'velm --help' for more information.\n");
+  auto [noTerminal, refusal] = run("");
   EXPECT_EQ(noTerminal, 1);
-  EXPECT_EQ(message, "velm: standard input and output must be a terminal\n");
+  EXPECT_EQ(refusal, "velm: standard input and output must be a terminal\n");
   for (const char* option : {"-h", "-V"}) {
     auto [status, out] = run(option);
     EXPECT_EQ(status, 0) << option;

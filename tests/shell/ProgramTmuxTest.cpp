@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Cp437.h"
+#include "platform/pc/Cp437.h"
 #include "support/TempDir.h"
 #include "support/Tmux.h"
 
@@ -296,6 +296,40 @@ TEST_F(ProgramTmuxTest, F2RunsAShellInTheProgramsDirectoryAndComesBack) {
   ExpectTerminalGivenBack(0);
 }
 
+// velm import typed in the program's own F2 shell finds the catalogue held
+// by the program waiting behind the shell, and says so.
+TEST_F(ProgramTmuxTest, AnImportInTheF2ShellNamesTheProgramBehindIt) {
+  VELM_REQUIRE_TMUX();
+  ASSERT_NO_FATAL_FAILURE(
+      StartAtMainMenu(25, 80, {}, {{"SHELL", "/bin/sh"}, {"PS1", "velm-shell$ "}}));
+  const int program = ProgramPid();
+  ASSERT_GT(program, 0);
+  session_->SendKeys({"F2"});
+  ASSERT_TRUE(session_->WaitForText("velm-shell$", kTimeout)) << session_->Capture();
+  session_->SendText("printf 'title\\r\\nX\\r\\n' | ./velm import; echo \"import=$?\"");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText("import=1", kTimeout)) << session_->Capture();
+  // The message is one line, wrapped at 80 columns by the terminal (whose
+  // rows lose their trailing blanks): compared without its spaces.
+  auto squeezed = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  };
+  EXPECT_NE(squeezed(session_->Capture())
+                .find(squeezed("velm: this catalogue is held by the Velmora whose shell this is "
+                               "(process " +
+                               std::to_string(program) +
+                               "): leave the shell (type EXIT) and quit that Velmora first, or "
+                               "use --dir for another catalogue")),
+            std::string::npos)
+      << session_->Capture();
+  EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
+  session_->SendText("EXIT");
+  session_->SendKeys({"Enter"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  EXPECT_EQ(QuitWithEscY(), 0);
+}
+
 TEST_F(ProgramTmuxTest, AltZeroAndAltTwoStandInForF10AndF2) {
   VELM_REQUIRE_TMUX();
   ASSERT_NO_FATAL_FAILURE(StartAtMainMenu(25, 80, {}, {{"SHELL", "/bin/sh"}}));
@@ -333,28 +367,40 @@ TEST_F(ProgramTmuxTest, EscOnTheWelcomeScreenEndsAtOnce) {
   ExpectTerminalGivenBack(0);
 }
 
-struct SizeCase {
-  int rows;
-  int cols;
-  const char* message;
-};
-
-TEST_F(ProgramTmuxTest, TooSmallATerminalIsRefused) {
+// Too small at the start: the notice, and the program waits for the
+// terminal to grow (the welcome screen then), for Esc (status 0) or for
+// Ctrl+C (130). Keys typed meanwhile do nothing.
+TEST_F(ProgramTmuxTest, TooSmallAtTheStartWaitsForTheTerminalToGrow) {
   VELM_REQUIRE_TMUX();
-  const SizeCase cases[] = {
-      {25, 60, "Screen size is too small. Program requires 80 columns."},
-      {25, 79, "Screen size is too small. Program requires 80 columns."},
-      {20, 80, "Screen size is too small. Program requires 24 rows."},
-      {23, 100, "Screen size is too small. Program requires 24 rows."},
+  const std::string notice = "Velmora needs a terminal of at least 80 x 24";
+  struct Case {
+    int rows, cols;
+    std::string key;  // "" : the terminal grows
+    int status;
   };
-  for (const SizeCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols));
+  for (const Case& c : {Case{25, 79, "", 0}, Case{23, 100, "", 0}, Case{20, 60, "Escape", 0},
+                        Case{25, 79, "C-c", 130}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " " + c.key);
     ASSERT_NO_FATAL_FAILURE(Start(c.rows, c.cols));
-    EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
-    ExpectEndLine(1);
-    std::string screen = session_->Capture();
-    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
-    EXPECT_FALSE(session_->CursorState().alternateScreen);
+    ASSERT_TRUE(session_->WaitForText(notice, kTimeout)) << session_->Capture();
+    EXPECT_TRUE(session_->CursorState().alternateScreen);
+    session_->SendKeys({"Enter"});
+    // The Enter is thrown away: the program still waits, the notice stands.
+    EXPECT_FALSE(session_->WaitForExit(0.3).has_value());
+    EXPECT_NE(session_->Capture().find(notice), std::string::npos) << session_->Capture();
+    if (c.key.empty()) {
+      session_->Resize(25, 80);
+      ASSERT_TRUE(session_->WaitForText("Press any key to continue", kTimeout))
+          << session_->Capture();
+      session_->SendKeys({"Space"});
+      ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+      EXPECT_EQ(QuitWithEscY(), 0);
+    } else {
+      session_->SendKeys({c.key});
+      EXPECT_EQ(session_->WaitForExit(kTimeout), c.status);
+    }
+    ExpectTerminalGivenBack(c.status);
+    EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
   }
 }
 
@@ -408,22 +454,46 @@ TEST_F(ProgramTmuxTest, ResizeBelowTheSmallestAndBackKeepsWorking) {
   ExpectTerminalGivenBack(0);
 }
 
-TEST_F(ProgramTmuxTest, RefusedWhenStartedFromAnotherDirectory) {
+// A copy kept beside its catalogue, started by its path from elsewhere,
+// would open another catalogue than its own: refused, with the way out.
+TEST_F(ProgramTmuxTest, ACopyBesideItsCatalogueIsRefusedFromAnotherDirectory) {
   VELM_REQUIRE_TMUX();
   test::TempDir elsewhere;
-  ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {}, elsewhere.Path(), program_));
+  test::TempDir home;
+  test::WriteHostFile(dir_.Join("velm.cfg"), std::string("\x01\x01\x07", 3));
+  ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {{"HOME", home.Path()}, {"XDG_DATA_HOME", ""}},
+                                elsewhere.Path(), program_));
   EXPECT_EQ(session_->WaitForExit(kTimeout), 1);
   ExpectEndLine(1);
   std::string screen = session_->Capture();
   EXPECT_NE(
-      screen.find("VELM must run in resident dirctory. VELM.EXE not found in this directory."),
+      screen.find("VELM must run in resident dirctory. VELM.EXE not found in this directory.\n"
+                  "Start velm in its own directory, or name the catalogue with --dir DIR."),
       std::string::npos)
       << screen;
   EXPECT_NE(screen.find(kBefore), std::string::npos) << screen;
   EXPECT_FALSE(session_->CursorState().alternateScreen);
-  // Nothing was made in either directory.
+  // Nothing was made anywhere.
   EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  EXPECT_TRUE(fs::is_empty(home.Path()));
   EXPECT_FALSE(test::HostExists(dir_.Join("VELM.DAT")));
+}
+
+// A copy with no catalogue beside it, started by its path from an empty
+// directory (as /usr/bin/velm is): the default catalogue, as from the PATH.
+TEST_F(ProgramTmuxTest, StartedByItsPathFromAnEmptyDirectoryUsesTheDefault) {
+  VELM_REQUIRE_TMUX();
+  test::TempDir elsewhere;
+  test::TempDir home;
+  ASSERT_NO_FATAL_FAILURE(Start(25, 80, {}, {{"HOME", home.Path()}, {"XDG_DATA_HOME", ""}},
+                                elsewhere.Path(), program_));
+  ASSERT_TRUE(session_->WaitForText("Press any key to continue", kTimeout)) << session_->Capture();
+  EXPECT_TRUE(fs::is_directory(home.Join(".local/share/velmora")));
+  session_->SendKeys({"Space"});
+  ASSERT_TRUE(session_->WaitForText(kAddPage, kTimeout)) << session_->Capture();
+  EXPECT_EQ(QuitWithEscY(), 0);
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  EXPECT_TRUE(test::HostExists(home.Join(".local/share/velmora/.velm.lock")));
 }
 
 TEST_F(ProgramTmuxTest, ATerminalThatCannotPlaceTheCursorIsRefused) {

@@ -1,8 +1,8 @@
 // Whole sessions of the program shell: start, the main menu, hot keys and the end.
 #include <gtest/gtest.h>
 
-#include "platform/InputEvents.h"
-#include "platform/Video.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 #include "support/Session.h"
 #include "tui/State.h"
@@ -62,25 +62,34 @@ TEST(Start, RefusedOutsideItsOwnDirectory) {
   int status = RunProgram(ProgramSetup{"", s.dir, other.dir});
   EXPECT_EQ(status, 1);
   EXPECT_NE(s.console.echoed.find(
-                "VELM must run in resident dirctory. VELM.EXE not found in this directory."),
-            std::string::npos);
+                "VELM must run in resident dirctory. VELM.EXE not found in this directory.\n"
+                "Start velm in its own directory, or name the catalogue with --dir DIR."),
+            std::string::npos)
+      << s.console.echoed;
   EXPECT_EQ(s.console.beeps, 1);
   EXPECT_EQ(s.console.shows, 0);
   EXPECT_TRUE(s.Files().empty());
 }
 
-TEST(Start, NarrowOrShortTerminalIsRefused) {
-  struct Case {
-    int rows, cols;
-    const char* message;
-  } cases[] = {{25, 60, "Screen size is too small. Program requires 80 columns."},
-               {20, 100, "Screen size is too small. Program requires 24 rows."}};
-  for (const auto& c : cases) {
-    Session s;
-    s.console.size = {c.rows, c.cols};
-    EXPECT_EQ(s.Run("Enter"), 1);
-    EXPECT_NE(s.console.echoed.find(c.message), std::string::npos) << s.console.echoed;
-    EXPECT_EQ(s.console.shows, 0);
+// Too small at the start: the notice the terminal shows, a wait for it to
+// grow, and then the program as always; Esc gives up with status 0.
+TEST(Start, TooSmallWaitsForTheTerminalToGrow) {
+  for (TerminalSize small : {TerminalSize{25, 79}, TerminalSize{23, 100}}) {
+    SCOPED_TRACE(std::to_string(small.rows) + " x " + std::to_string(small.cols));
+    Session given;
+    given.console.size = small;
+    EXPECT_EQ(given.Run("x Esc"), 0);
+    EXPECT_EQ(given.console.roomWaits, 1);
+    EXPECT_EQ(given.console.beeps, 1);  // for the x
+    EXPECT_EQ(given.console.shows, 0);
+    EXPECT_TRUE(given.Files().empty());  // not even the lock
+
+    Session grown;
+    grown.console.size = small;
+    EXPECT_EQ(grown.Run("x Size:25,80 Enter"), kStillWaiting);
+    EXPECT_EQ(grown.console.beeps, 1);
+    // The Enter after the growth leaves the welcome screen.
+    EXPECT_EQ(grown.Row(25), kStatusLine);
   }
 }
 
@@ -258,7 +267,7 @@ TEST(MainMenuMouse, AClickChoosesTheItemAndTheWheelMoves) {
 TEST(QuitPromptPaste, APasteNeitherAnswersNorEnds) {
   Session s;
   s.console.Type("Enter Esc");
-  s.console.PressKey(PasteKey({false, "Y"}));
+  s.console.PressEvent(InputEvent::Paste({false, "Y"}));
   EXPECT_EQ(s.Run("N"), kStillWaiting);
   EXPECT_TRUE(s.ScreenHas("<F1> Sound"));
   EXPECT_FALSE(s.ScreenHas("End program?"));

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "soak/ProgramRun.h"

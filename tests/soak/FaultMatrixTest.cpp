@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
+#include "platform/dos/Dos.h"
 #include "support/FaultPlan.h"
 #include "support/ScopedEnv.h"
 #include "support/Session.h"

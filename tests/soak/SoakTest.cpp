@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dos.h"
-#include "platform/Video.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "support/Session.h"
 #include "support/TempDir.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "records/Record.h"
 #include "support/Session.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Descriptors.h"
-#include "platform/Dos.h"
-#include "platform/FixedText.h"
+#include "platform/dos/Descriptors.h"
+#include "platform/dos/Dos.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 #include "sort/SortRun.h"
 #include "support/FaultPlan.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "support/Session.h"
 #include "support/TempDir.h"
 #include "support/Tmux.h"

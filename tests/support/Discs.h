@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FixedText.h"
+#include "platform/pc/FixedText.h"
 #include "records/Record.h"
 
 namespace velm::test {

@@ -2,7 +2,7 @@
 // The run-time error a call of the program fails with, for tests of failures.
 #include <functional>
 
-#include "platform/Errors.h"
+#include "platform/pc/Errors.h"
 
 namespace velm::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The write-fault plan of the tests: counts the write steps of the DOS
-// services (see platform/Dos.h) and fails the one it is told to, as a full
+// services (see platform/dos/Dos.h) and fails the one it is told to, as a full
 // disk or any other errno would, at once or (a write) after half its bytes.
 //
 //   ScopedFaultPlan faults(FailAt(3));
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/WriteFaultHook.h"
+#include "platform/dos/WriteFaultHook.h"
 
 namespace velm::test {
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <map>
 
-#include "platform/InputEvents.h"
-#include "platform/PcKeys.h"
+#include "platform/pc/InputEvents.h"
+#include "platform/pc/PcKeys.h"
+#include "platform/terminal/ScreenDiff.h"
 
 namespace velm {
 
@@ -34,19 +35,21 @@ const std::map<std::string, std::string>& Names() {
 
 }  // namespace
 
-std::string KeyFromName(const std::string& name) {
-  if (name.size() == 1) return name;
+InputEvent EventFromName(const std::string& name) {
+  if (name.size() == 1) return InputEvent::Key(name);
   if (name.rfind("Click:", 0) == 0) {
     std::size_t comma = name.find(',');
     if (comma == std::string::npos) throw std::invalid_argument("click without a column: " + name);
-    return MouseKey({MouseAction::kClick, std::stoi(name.substr(6, comma - 6)),
-                     std::stoi(name.substr(comma + 1))});
+    return InputEvent::Mouse({MouseAction::kClick, std::stoi(name.substr(6, comma - 6)),
+                              std::stoi(name.substr(comma + 1))});
   }
-  if (name == "WheelUp") return MouseKey({MouseAction::kWheelUp, 1, 1});
-  if (name == "WheelDown") return MouseKey({MouseAction::kWheelDown, 1, 1});
+  if (name == "WheelUp") return InputEvent::Mouse({MouseAction::kWheelUp, 1, 1});
+  if (name == "WheelDown") return InputEvent::Mouse({MouseAction::kWheelDown, 1, 1});
+  if (name == "Untypable") return InputEvent::Untypable();
+  if (name == "Resize") return InputEvent::Resize();
   auto it = Names().find(name);
   if (it == Names().end()) throw std::invalid_argument("unknown key name: " + name);
-  return it->second;
+  return InputEvent::Key(it->second);
 }
 
 ScriptedConsole::ScriptedConsole() {
@@ -78,18 +81,28 @@ void ScriptedConsole::Type(const std::string& script) {
     i = end;
     if (word.rfind("Wait:", 0) == 0) {
       PassTime(std::stod(word.substr(5)));
+    } else if (word.rfind("Size:", 0) == 0) {
+      std::size_t comma = word.find(',');
+      if (comma == std::string::npos) throw std::invalid_argument("size without columns: " + word);
+      Item item{Item::kSize, {}, 0, false};
+      item.newSize = {std::stoi(word.substr(5, comma - 5)), std::stoi(word.substr(comma + 1))};
+      items_.push_back(item);
     } else {
-      PressKey(KeyFromName(word), ahead);
+      PressEvent(EventFromName(word), ahead);
     }
   }
 }
 
 void ScriptedConsole::PressKey(const std::string& key, bool typedAhead) {
-  items_.push_back(Item{Item::kKey, key, 0, typedAhead});
+  PressEvent(InputEvent::Key(key), typedAhead);
+}
+
+void ScriptedConsole::PressEvent(InputEvent event, bool typedAhead) {
+  items_.push_back(Item{Item::kKey, std::move(event), 0, typedAhead});
 }
 
 void ScriptedConsole::PassTime(double seconds) {
-  items_.push_back(Item{Item::kWait, "", seconds, false});
+  items_.push_back(Item{Item::kWait, {}, seconds, false});
 }
 
 void ScriptedConsole::Show(const ScreenMemory& screen) {
@@ -98,19 +111,47 @@ void ScriptedConsole::Show(const ScreenMemory& screen) {
   if (onShow) onShow(screen);
 }
 
-void ScriptedConsole::ReleaseTypedAhead() {
-  while (!items_.empty() && items_.front().kind == Item::kKey && items_.front().typedAhead) {
-    pending_.push_back(items_.front().key);
+void ScriptedConsole::TakeSizes() {
+  while (!items_.empty() && items_.front().kind == Item::kSize) {
+    size = items_.front().newSize;
     items_.pop_front();
   }
 }
 
-std::string ScriptedConsole::PollKey() {
+bool ScriptedConsole::WaitForRoom() {
+  if (TerminalFits(size)) return true;
+  ++roomWaits;
+  while (!TerminalFits(size)) {
+    if (items_.empty()) throw ScriptExhausted{};
+    Item next = items_.front();
+    items_.pop_front();
+    if (next.kind == Item::kSize) {
+      size = next.newSize;
+    } else if (next.kind == Item::kWait) {
+      monotonic_ += next.seconds;
+    } else if (next.event.IsKey() && next.event.key == std::string(1, kEsc)) {
+      return false;
+    } else if (next.event.kind != InputKind::kResize) {
+      ++beeps;  // thrown away, as the terminal does
+    }
+  }
+  return true;
+}
+
+void ScriptedConsole::ReleaseTypedAhead() {
+  TakeSizes();
+  while (!items_.empty() && items_.front().kind == Item::kKey && items_.front().typedAhead) {
+    pending_.push_back(std::move(items_.front().event));
+    items_.pop_front();
+  }
+}
+
+std::optional<InputEvent> ScriptedConsole::PollEvent() {
   ReleaseTypedAhead();
-  if (pending_.empty()) return "";
-  std::string key = pending_.front();
+  if (pending_.empty()) return std::nullopt;
+  InputEvent event = std::move(pending_.front());
   pending_.pop_front();
-  return key;
+  return event;
 }
 
 bool ScriptedConsole::WaitForKey(double timeoutSeconds) {
@@ -119,10 +160,11 @@ bool ScriptedConsole::WaitForKey(double timeoutSeconds) {
   if (timeoutSeconds == 0.0) return false;
   double left = timeoutSeconds;
   while (true) {
+    TakeSizes();
     if (items_.empty()) throw ScriptExhausted{};
     Item& next = items_.front();
     if (next.kind == Item::kKey) {
-      pending_.push_back(next.key);
+      pending_.push_back(std::move(next.event));
       items_.pop_front();
       ReleaseTypedAhead();
       return true;

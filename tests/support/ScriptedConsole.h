@@ -9,6 +9,10 @@
 //   "some text": each character a key         Wait:60  sixty seconds, no key
 //   Click:9,6  a click of the left button at row 9, column 6
 //   WheelUp WheelDown  the mouse wheel
+//   Untypable  a character the PC cannot type (nor any plain form of it)
+//   Resize     the terminal changed its size
+//   Size:25,80  the terminal takes that size (rows, columns) when reached
+//              (no event: a Resize after it tells the program)
 // A plain key is pressed when the program next waits for a key. A key with a
 // leading ~ (~Down, ~"abc") was typed ahead: it is waiting already at the
 // program's next look at the keyboard, blocking or not.
@@ -18,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Console.h"
+#include "platform/pc/Console.h"
+#include "platform/pc/InputEvents.h"
 
 namespace velm {
 
@@ -33,11 +38,13 @@ class ScriptedConsole final : public Console {
   // for an unknown word.
   void Type(const std::string& script);
   void PressKey(const std::string& key, bool typedAhead = false);
+  // Any event: a paste, for one (PressEvent(InputEvent::Paste({false, "ab"}))).
+  void PressEvent(InputEvent event, bool typedAhead = false);
   void PassTime(double seconds);
   bool ScriptDone() const { return items_.empty() && pending_.empty(); }
 
   void Show(const ScreenMemory& screen) override;
-  std::string PollKey() override;
+  std::optional<InputEvent> PollEvent() override;
   bool WaitForKey(double timeoutSeconds) override;
   void Beep() override { ++beeps; }
   double WallSeconds() override;
@@ -47,6 +54,8 @@ class ScriptedConsole final : public Console {
   }
   void Sleep(double seconds) override;
   TerminalSize Size() override { return size; }
+  bool WaitForRoom() override;
+  int roomWaits = 0;  // times the too-small notice was waited behind
   bool HasColors() override { return colors; }
   void GiveBack() override { ++giveBacks; }
   void EchoText(const std::string& cp437) override { echoed += cp437; }
@@ -77,20 +86,24 @@ class ScriptedConsole final : public Console {
 
  private:
   struct Item {
-    enum Kind { kKey, kWait } kind;
-    std::string key;
+    enum Kind { kKey, kWait, kSize } kind;
+    InputEvent event;
     double seconds = 0;
     bool typedAhead = false;
+    TerminalSize newSize{};
   };
+  // Applies the sizes at the front of the script.
+  void TakeSizes();
   void ReleaseTypedAhead();
 
   std::deque<Item> items_;
-  std::deque<std::string> pending_;  // pressed, not yet read
+  std::deque<InputEvent> pending_;  // pressed, not yet read
   double monotonic_ = 1000.0;
   double wallStart_ = 12 * 3600.0;
 };
 
-// The key string for a script word ("Down" -> "\0P"); throws for an unknown word.
-std::string KeyFromName(const std::string& name);
+// The event for a script word ("Down" -> the key "\0P"); throws for an
+// unknown word.
+InputEvent EventFromName(const std::string& name);
 
 }  // namespace velm

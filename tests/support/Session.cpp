@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "shell/Shell.h"
 
 namespace velm::test {

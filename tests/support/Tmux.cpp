@@ -1,6 +1,6 @@
 #include "support/Tmux.h"
 
-#include "platform/ShellRunner.h"
+#include "platform/process/ShellRunner.h"
 
 #include <gtest/gtest.h>
 

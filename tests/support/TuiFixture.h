@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Video.h"
+#include "platform/pc/Video.h"
 #include "support/ScriptedConsole.h"
 #include "tui/State.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Errors.h"
+#include "platform/pc/Errors.h"
 #include "support/ScopedEnv.h"
 #include "support/TuiFixture.h"
 #include "tui/ScreenStore.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/InputEvents.h"
+#include "platform/pc/InputEvents.h"
 #include "support/TuiFixture.h"
 #include "tui/Draw.h"
 #include "tui/Keyboard.h"
@@ -66,6 +66,29 @@ TEST_F(EditFieldTest, RefusedKeyFlushesTypeAheadButRightAtTheEndKeepsIt) {
   EXPECT_EQ(EditField("ABC", 5, 5, 10, kPrintable), "ABC");
   console.Type("Right ~x ~y Enter");
   EXPECT_EQ(EditField("ABC", 5, 5, 10, kPrintable), "ABCxy");
+}
+
+TEST_F(EditFieldTest, AnUntypableCharacterInABurstBeepsOnceAndKeepsTheRest) {
+  // All typed ahead, as a fast typist or a slow link delivers them: the
+  // character without any form is left out, the keys after it go in, and the
+  // field's own refusal (a letter where digits go) still throws the rest away.
+  console.Type("~D ~v ~o");
+  console.PressEvent(InputEvent::Untypable(), true);
+  console.Type("~r ~\xA0 ~k ~Tab");
+  FieldResult r = EditFieldText("", 5, 5, 30, TextCharacters());
+  EXPECT_EQ(r.text, "Dvor\xA0k");
+  EXPECT_EQ(r.code, kTab);
+  EXPECT_EQ(console.beeps, 1);
+  EXPECT_TRUE(console.ScriptDone());
+  console.Type("~1 ~x ~2 ~Enter 3 Enter");
+  EXPECT_EQ(EditField("", 5, 5, 10, "0123456789"), "13");
+  EXPECT_EQ(console.beeps, 2);
+}
+
+TEST_F(EditFieldTest, TheMouseAndAResizeDoNothingInAField) {
+  console.Type("a Click:5,6 WheelUp Resize b Enter");
+  EXPECT_EQ(EditField("", 5, 5, 10, kPrintable), "ab");
+  EXPECT_EQ(console.beeps, 0);
 }
 
 TEST_F(EditFieldTest, TextKeptApartFromTheEndingKey) {
@@ -138,7 +161,7 @@ TEST_F(EditFieldTest, TextCharactersTakeTheCodePageLettersAsTyped) {
   EXPECT_EQ(EditField("", 5, 5, 30, TextCharacters()), "Bj\x94rk \xA2\x87\x91\xA4\x9C\x9D\xE1\xE6");
   EXPECT_EQ(console.beeps, 0);
   console.Type("a \xCD");
-  console.PressKey(kKeyUntypable);
+  console.PressEvent(InputEvent::Untypable());
   console.Type("b Enter");
   EXPECT_EQ(EditField("", 5, 5, 30, TextCharacters()), "ab");
   EXPECT_EQ(console.beeps, 2);
@@ -220,7 +243,7 @@ TEST_F(EditFieldTest, APasteGoesInAsTypedAndIsNeverACommand) {
     InsertMode = static_cast<std::int16_t>(c.insertMode);
     console.beeps = 0;
     console.Type(c.before);
-    console.PressKey(PasteKey(c.paste));
+    console.PressEvent(InputEvent::Paste(c.paste));
     console.Type(c.after);
     EXPECT_EQ(EditField(c.initial, 5, 5, c.width, kPrintable + "\xA2"), c.expected);
     EXPECT_EQ(console.beeps, c.beeps);
@@ -229,7 +252,7 @@ TEST_F(EditFieldTest, APasteGoesInAsTypedAndIsNeverACommand) {
 }
 
 TEST_F(EditFieldTest, InAFormALineEndOfAPasteMovesToTheNextField) {
-  console.PressKey(PasteKey({true, "Miles\rDavis\r\rKind\xCD of Blue"}));
+  console.PressEvent(InputEvent::Paste({true, "Miles\rDavis\r\rKind\xCD of Blue"}));
   FieldResult first = EditFieldText("", 5, 5, 20, kPrintable, PasteLines::kNextField);
   EXPECT_EQ(first.text, "Miles");
   EXPECT_EQ(first.code, kTab);
@@ -238,6 +261,9 @@ TEST_F(EditFieldTest, InAFormALineEndOfAPasteMovesToTheNextField) {
   FlushKeyboard();
   FieldResult second = EditFieldText("", 6, 5, 20, kPrintable, PasteLines::kNextField);
   EXPECT_EQ(second.text, "Davis");
+  // Each field the paste filled and left shows its text.
+  EXPECT_EQ(RowText(5, 5, 20), PadRight("Miles", 20));
+  EXPECT_EQ(RowText(6, 5, 20), PadRight("Davis", 20));
   FieldResult third = EditFieldText("Old", 7, 5, 20, kPrintable, PasteLines::kNextField);
   EXPECT_EQ(third.text, "Old");
   EXPECT_EQ(third.code, kTab);

@@ -94,5 +94,49 @@ TEST_F(Keyboard, WaitForAnyPressEndsOnAHotKeyOrTheTimeout) {
   EXPECT_NEAR(MonotonicTime() - start, 60, 0.01);
 }
 
+TEST_F(Keyboard, KeyReadersTakeKeysAloneAndRefuseAPasteOrAnUntypableWithABeep) {
+  // Each reader in turn meets a paste, an untypable character, a click, the
+  // wheel and a resize before its key: the first two beep, the rest pass.
+  const auto others = [this] {
+    console.PressEvent(InputEvent::Paste({false, "Y"}));
+    console.Type("Untypable Click:3,3 WheelDown Resize");
+  };
+  others();
+  console.Type("x");
+  EXPECT_EQ(GetKey(), "x");
+  EXPECT_EQ(console.beeps, 2);
+  others();
+  console.Type("y");
+  EXPECT_EQ(GetValidKey("YN"), "Y");
+  EXPECT_EQ(console.beeps, 4);
+  others();
+  console.Type("z");
+  WaitKey();
+  EXPECT_EQ(console.beeps, 6);
+  EXPECT_TRUE(console.ScriptDone());
+  // Waiting, unread: the non-blocking readers pass them by in silence.
+  console.PressEvent(InputEvent::Paste({false, "Y"}), true);
+  console.Type("~Untypable ~Click:3,3 ~Resize ~q");
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(ReadKey(), "q");
+  EXPECT_FALSE(KeyWaiting());
+  EXPECT_EQ(console.beeps, 6);
+}
+
+TEST_F(Keyboard, TheMenusReaderTakesTheMouseAndKeys) {
+  console.PressEvent(InputEvent::Paste({false, "a"}));
+  console.Type("Untypable Resize Click:4,7");
+  InputEvent click = GetKeyOrMouse();
+  EXPECT_EQ(click.kind, InputKind::kMouse);
+  EXPECT_EQ(ClickedItem(click, 3, 2, 5, 10), 2);
+  EXPECT_EQ(ClickedItem(click, 3, 1, 5, 10), 0);  // below the items
+  EXPECT_EQ(ClickedItem(click, 3, 2, 8, 10), 0);  // left of them
+  EXPECT_EQ(console.beeps, 2);
+  console.Type("~Click:1,1 WheelUp");
+  EXPECT_EQ(WheelAsArrow(GetKeyOrMouse()), kKeyUp);  // the click typed ahead is gone
+  console.Type("Down");
+  EXPECT_EQ(WheelAsArrow(GetKeyOrMouse()), kKeyDown);
+}
+
 }  // namespace
 }  // namespace velm
