@@ -91,15 +91,28 @@ std::string MostCommon(const std::vector<std::string>& values) {
   return best;
 }
 
-// A stream over the blocks of a source, for the JSON parser.
+// A stream over the blocks of a source, for the JSON parser. It ends early
+// once more than kLongestJsonValue bytes have gone by without the parser
+// meeting anything: no value of a catalogue is that long, and the parser
+// would hold all of it.
+constexpr std::size_t kLongestJsonValue = 4 << 20;
+
 class BlockStream : public std::streambuf {
  public:
   explicit BlockStream(InputBlocks& blocks) : blocks_(blocks) {}
+  // The parser met a value or a bracket.
+  void Met() { sinceMet_ = 0; }
+  bool Cut() const { return cut_; }
 
  protected:
   int_type underflow() override {
+    if (sinceMet_ > kLongestJsonValue) {
+      cut_ = true;
+      return traits_type::eof();
+    }
     std::string_view block = blocks_.Next();
     if (block.empty()) return traits_type::eof();
+    sinceMet_ += block.size();
     char* start = const_cast<char*>(block.data());
     setg(start, start, start + block.size());
     return traits_type::to_int_type(*gptr());
@@ -107,13 +120,16 @@ class BlockStream : public std::streambuf {
 
  private:
   InputBlocks& blocks_;
+  std::size_t sinceMet_ = 0;
+  bool cut_ = false;
 };
 
 // The records of a JSON text, one at a time, as the parser meets them:
 // nothing of the document is kept but the record being read.
 class JsonRecords : public nlohmann::json::json_sax_t {
  public:
-  JsonRecords(const std::string& name, ImportSink& sink) : name_(name), sink_(sink) {}
+  JsonRecords(const std::string& name, ImportSink& sink, BlockStream& stream)
+      : name_(name), sink_(sink), stream_(stream) {}
 
   bool null() override { return Scalar(Kind::kNull, nullptr); }
   bool boolean(bool) override { return Scalar(Kind::kOther, nullptr); }
@@ -126,6 +142,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
   bool binary(binary_t&) override { return Scalar(Kind::kOther, nullptr); }
 
   bool start_object(std::size_t) override {
+    stream_.Met();
     if (skip_ > 0) return ++skip_, true;
     if (depth_ == 0) {
       single_ = true;
@@ -140,12 +157,14 @@ class JsonRecords : public nlohmann::json::json_sax_t {
     return true;
   }
   bool end_object() override {
+    stream_.Met();
     if (skip_ > 0) return --skip_, true;
     inRecord_ = false;
     --depth_;
     return sink_.Disc(item_);
   }
   bool start_array(std::size_t) override {
+    stream_.Met();
     if (skip_ > 0) return ++skip_, true;
     if (depth_ == 0) {
       depth_ = 1;
@@ -160,6 +179,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
     return true;
   }
   bool end_array() override {
+    stream_.Met();
     if (skip_ > 0) return --skip_, true;
     if (inTracks_) {
       inTracks_ = false;
@@ -169,6 +189,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
     return true;
   }
   bool key(string_t& key) override {
+    stream_.Met();
     if (skip_ > 0) return true;
     const std::string k = Lower(key);
     key_ = Key::kIgnored;
@@ -185,6 +206,12 @@ class JsonRecords : public nlohmann::json::json_sax_t {
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
+    if (stream_.Cut()) {
+      sink_.Problem(name_ +
+                    ": more than 4 MB without a value or a bracket ends: not a catalogue's "
+                    "JSON");
+      return false;
+    }
     std::string what = e.what();
     auto cut = what.find("] ");
     if (cut != std::string::npos) what = what.substr(cut + 2);
@@ -245,6 +272,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
   }
 
   bool Scalar(Kind kind, string_t* text) {
+    stream_.Met();
     if (skip_ > 0) return true;
     if (inTracks_) {
       item_.tracks.push_back(Value("", "", TrackColumnName(++tracks_)));
@@ -264,6 +292,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
 
   const std::string& name_;
   ImportSink& sink_;
+  BlockStream& stream_;
   ImportItem item_;
   std::string place_;
   std::vector<std::string> seen_;
@@ -564,7 +593,7 @@ void ReadDiscogs(const SourceInput& in, ImportSink& sink) {
 void ReadJson(const SourceInput& in, ImportSink& sink) {
   BlockStream buffer(*in.bytes);
   std::istream stream(&buffer);
-  JsonRecords records(in.name, sink);
+  JsonRecords records(in.name, sink, buffer);
   nlohmann::json::sax_parse(stream, &records);
 }
 

@@ -162,9 +162,13 @@ TEST(TransferFaults, EndlessOrHugeInputEndsWithAMessage) {
     ASSERT_EQ(::ftruncate(fd, 2LL << 30), 0);
     ::close(fd);
   }
+  // One JSON value of 8 MB: no catalogue has one, and the parser would hold it.
+  const std::string long_json = in.Join("long.json");
+  WriteHostFile(long_json, "[{\"title\": \"" + std::string(8 << 20, 'a') + "\"}]");
   for (std::vector<std::string> args :
        {std::vector<std::string>{"import", sparse},
-        std::vector<std::string>{"import", "--format", "csv", "/dev/zero"}}) {
+        std::vector<std::string>{"import", "--format", "csv", "/dev/zero"},
+        std::vector<std::string>{"import", long_json}}) {
     CommandResult r = c.Run(args);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(Has(r.err, "nothing imported")) << r.err;
@@ -174,22 +178,26 @@ TEST(TransferFaults, EndlessOrHugeInputEndsWithAMessage) {
 
 TEST(TransferFaults, MemoryThatCannotBeHadIsAProblemLikeTheOthers) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limits";
 #endif
-  Catalogue c;
-  // One JSON text of 400 MB under a limit of 320 MB of address space.
-  const std::string script =
-      "ulimit -v 327680; { printf '[{\"title\":\"'; head -c 400000000 "
-      "/dev/zero | tr '\\0' a; printf '\"}]'; } | \"$0\" --dir \"$1\" "
-      "import --format json";
-  CommandOptions options;
-  options.prefix = {"sh", "-c", script};
-  std::vector<std::string> args = {c.dir.Path()};
-  // RunVelm puts the binary after the prefix: it becomes $0 of the script.
-  CommandResult r = RunVelm(args, options);
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_TRUE(Has(r.err, "out of memory")) << r.err;
-  EXPECT_FALSE(HostExists(c.Data()));
+  // Under ever smaller limits of address space, the import either works,
+  // or says it is out of memory and writes nothing, or cannot even be
+  // loaded; it never ends with an uncaught exception.
+  int outOfMemory = 0;
+  for (int kb = 160000; kb >= 20000; kb -= 2000) {
+    SCOPED_TRACE(kb);
+    Catalogue c;
+    CommandOptions options = Input("title\r\nA\r\n");
+    options.prefix = {"sh", "-c", "ulimit -v " + std::to_string(kb) + "; exec \"$0\" \"$@\""};
+    CommandResult r = c.Run({"import"}, options);
+    if (r.status == 127) continue;  // the loader could not map the program's libraries
+    if (r.status == 0) continue;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "out of memory")) << r.err;
+    EXPECT_FALSE(HostExists(c.Data()));
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit ran the import out of memory";
 }
 
 TEST(TransferFaults, ControlCharactersOfTheInputAreShownEscaped) {
