@@ -28,18 +28,23 @@ set(uses_platform/printer platform/pc platform/dos)
 set(uses_platform/media platform/pc platform/dos platform/unicode)
 set(uses_platform/terminal platform/pc platform/dos platform/process platform/unicode)
 set(uses_tui platform/pc)
-set(uses_records tui platform/pc platform/dos platform/process)
-set(uses_search records ${uses_records})
-set(uses_sort records ${uses_records})
-set(uses_output records platform/printer ${uses_records})
-set(uses_files records platform/media platform/unicode ${uses_records})
-set(uses_shell search sort output files records platform/media platform/unicode
-               platform/printer ${uses_records})
+# Above the toolkit every layer has the PC, the DOS services and the process;
+# the rooms of outside media (and the plain-Latin forms of their text) only
+# the layers that read them: the record form's disc reader and the import.
+set(host_rooms tui platform/pc platform/dos platform/process)
+set(media_rooms platform/media platform/unicode)
+set(uses_records ${host_rooms} ${media_rooms})
+set(uses_search records ${host_rooms})
+set(uses_sort records ${host_rooms})
+set(uses_output records platform/printer ${host_rooms})
+set(uses_files records ${host_rooms} ${media_rooms})
+set(uses_shell search sort output files records platform/printer ${host_rooms} ${media_rooms})
 set(uses_main shell ${uses_shell} platform/terminal)
 set(layers ${rooms} tui records search sort output files shell main)
 
-# The outside libraries, by the names their includes give, and the one layer
-# each belongs to.
+# The outside libraries, by the names their includes give, and the layer
+# each belongs to (the JSON parser: the disc lookup's answers in records, the
+# JSON of export and import in files).
 set(outside libraries_curses libraries_cups libraries_taglib libraries_libcue libraries_libcdio
             libraries_libdiscid libraries_libcurl libraries_icu libraries_libcsv libraries_json)
 set(libraries_curses_name "curses and terminfo")
@@ -71,7 +76,7 @@ set(libraries_libcsv_name "libcsv")
 set(libraries_libcsv_home files)
 set(libraries_libcsv_headers "^csv\\.h$")
 set(libraries_json_name "the JSON parser")
-set(libraries_json_home files)
+set(libraries_json_home files records)
 set(libraries_json_headers "^nlohmann/.*")
 
 if(NOT DEFINED ROOT)
@@ -108,6 +113,14 @@ function(layer_of rel out)
   else()
     set(${out} "main" PARENT_SCOPE)
   endif()
+endfunction()
+
+# Where a library's headers belong, for a message: "src/files and src/records".
+function(home_text lib out)
+  set(homes ${${lib}_home})
+  list(TRANSFORM homes PREPEND "src/")
+  list(JOIN homes " and " text)
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # The outside library an include names, or "".
@@ -162,9 +175,10 @@ while(files)
     if(lib)
       set(brings_${id} "${lib}")
       set(brought_${id} "${shown}")
-      if(NOT layer STREQUAL "${${lib}_home}")
+      if(NOT layer IN_LIST ${lib}_home)
+        home_text(${lib} home)
         list(APPEND offences
-             "src/${rel}: includes ${shown}: ${${lib}_name} headers belong to src/${${lib}_home} alone")
+             "src/${rel}: includes ${shown}: ${${lib}_name} headers belong to ${home} alone")
       endif()
       continue()
     endif()
@@ -220,9 +234,10 @@ foreach(rel IN LISTS scanned)
       continue()
     endif()
     set(lib "${brings_${used_id}}")
-    if(NOT layer_${id} STREQUAL "${${lib}_home}")
+    if(NOT layer_${id} IN_LIST ${lib}_home)
+      home_text(${lib} home)
       list(APPEND offences
-           "src/${rel}: includes \"${used}\", which brings in ${brought_${used_id}}: ${${lib}_name} headers belong to src/${${lib}_home} alone")
+           "src/${rel}: includes \"${used}\", which brings in ${brought_${used_id}}: ${${lib}_name} headers belong to ${home} alone")
     endif()
   endforeach()
 endforeach()

@@ -44,6 +44,9 @@ library libtag1-dev taglib
 library libcue-dev libcue
 library libicu-dev icu-uc icu-i18n
 library nlohmann-json3-dev nlohmann_json
+library libcdio-dev libcdio
+library libdiscid-dev libdiscid
+library libcurl4-openssl-dev libcurl
 # libcsv ships neither a .pc file nor a config tool: its header tells.
 [ -f /usr/include/csv.h ] || want libcsv-dev
 if [ "$mode" = test ]; then
@@ -78,6 +81,8 @@ if [ "$mode" = test ]; then
   # A font with the page's letters and the screen's glyphs (chromium only
   # recommends one).
   [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || want fonts-dejavu-core
+  # The disc reader's tests check their .toc images with cdrdao.
+  tool cdrdao cdrdao
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -96,16 +96,35 @@ std::string TakeCatalogue(const TransferOptions& o, const std::string& catalogue
 }  // namespace
 
 int RunImport(const TransferOptions& o, const std::string& catalogue, std::istream& in,
-              std::ostream& err) {
+              std::ostream& out, std::ostream& err) {
+  // The disc first: with several candidates there is nothing to import.
+  DiscImportChoice disc;
+  if (o.disc) {
+    disc = ReadDiscForImport(o.discRequest);
+    if (!disc.candidates.empty()) {
+      for (const std::string& w : disc.source.warnings) Say(err, w);
+      for (const std::string& p : disc.source.problems) Say(err, p);
+      for (const std::string& c : disc.candidates) out << c << "\n";
+      Say(err, "velm: the disc has " +
+                   Plural(static_cast<long long>(disc.candidates.size()), "candidate",
+                          "candidates") +
+                   ": choose one with --release ID; nothing imported");
+      return 1;
+    }
+  }
   return RunImportOf(
       o, catalogue,
       [&](ImportSink& sink) {
         std::vector<std::string> files = o.files;
-        if (files.empty()) files.push_back("-");
+        if (files.empty() && !o.disc) files.push_back("-");
         for (const std::string& file : files) {
           ReadSource(file, o, in, sink);
-          if (sink.Full()) break;
+          if (sink.Full()) return;
         }
+        for (const std::string& w : disc.source.warnings) sink.Warning(w);
+        for (const std::string& p : disc.source.problems) sink.Problem(p);
+        for (const ImportItem& item : disc.source.items)
+          if (!sink.Disc(item)) return;
       },
       err);
 }

@@ -11,9 +11,11 @@
 
 namespace velm {
 
-// The import of the FILEs of the options (standard input when none).
+// The import of the FILEs of the options (standard input when none and no
+// --disc) and of the disc of --disc; a disc with several candidates lists
+// them on `out` and imports nothing.
 int RunImport(const TransferOptions& o, const std::string& catalogue, std::istream& in,
-              std::ostream& err);
+              std::ostream& out, std::ostream& err);
 
 // Gives the discs of an import, and its problems and warnings, to the sink;
 // stops when the sink's Disc says no more.

@@ -35,7 +35,7 @@ int RunTransferCommand(const std::vector<std::string>& args, const std::string& 
   while (catalogue.size() > 1 && catalogue.back() == '/') catalogue.pop_back();
   try {
     return o.command == "export" ? RunExport(o, catalogue, out, err)
-                                 : RunImport(o, catalogue, in, err);
+                                 : RunImport(o, catalogue, in, out, err);
   } catch (const std::bad_alloc&) {
     // Whatever was being made is gone with the unwinding; nothing was put
     // in the data file's place.
@@ -58,6 +58,8 @@ std::string TransferUsage() {
          ImportFormatNames() +
          "] [--replace] [--dry-run]\n"
          "                 [--transliterate]\n"
+         "       velm [--dir DIR] import --disc [DEVICE|IMAGE] [--release ID] [--offline]\n"
+         "                 [--file NAME] [--replace] [--dry-run] [--transliterate]\n"
          "\n"
          "export writes every record of the data file, in file order, to standard\n"
          "output as UTF-8: CSV (RFC 4180, CR LF line ends, a header line), JSON, or\n"
@@ -75,6 +77,13 @@ std::string TransferUsage() {
          "  --dry-run        check and tell what would happen; write nothing\n"
          "  --transliterate  store a character code page 437 lacks as its nearest\n"
          "                   plain-Latin form (else it is an error)\n"
+         "  --disc [DEVICE|IMAGE]  the audio CD in the drive DEVICE (else $VELM_CDROM,\n"
+         "                   else the default drive) or a disc image (.toc, .cue, .nrg):\n"
+         "                   its CD-TEXT and MusicBrainz's releases of its disc ID. One\n"
+         "                   exact release (or the CD-TEXT alone) is added; several are\n"
+         "                   listed with their release IDs, status 1\n"
+         "  --release ID     the release to take (cd-text: the disc's CD-TEXT)\n"
+         "  --offline        no lookup: the CD-TEXT and the cache only\n"
          "import checks everything first: any problem is printed with its place, the\n"
          "data file stays as it was and the status is 1. A bad option is status 2.\n";
 }

@@ -54,12 +54,27 @@ std::string ParseTransferOptions(const std::vector<std::string>& args, TransferO
       o.dryRun = true;
     } else if (import && !hasValue && a == "--transliterate") {
       o.transliterate = true;
+    } else if (import && a == "--disc") {
+      // The device or image is optional: the next word, unless an option.
+      o.disc = true;
+      if (hasValue) {
+        o.discRequest.source = value;
+      } else if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+        o.discRequest.source = args[++i];
+      }
+    } else if (import && a == "--release") {
+      if (!takeValue() || value.empty()) return "--release needs a release ID";
+      o.discRequest.releaseId = value;
+    } else if (import && !hasValue && a == "--offline") {
+      o.discRequest.offline = true;
     } else if (import && (a == "-" || a.empty() || a[0] != '-')) {
       o.files.push_back(args[i]);
     } else {
       return "unknown option \"" + args[i] + "\" for " + o.command;
     }
   }
+  if (!o.disc && (!o.discRequest.releaseId.empty() || o.discRequest.offline))
+    return std::string(o.discRequest.offline ? "--offline" : "--release") + " goes with --disc";
   if (o.hasTitle && o.format != "html") return "--title is for --format html";
   return "";
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/DiscImport.h"
+
 namespace velm {
 
 constexpr int kBadOption = 2;
@@ -21,6 +23,8 @@ struct TransferOptions {
   bool dryRun = false;
   bool transliterate = false;
   bool help = false;
+  bool disc = false;  // --disc [DEVICE|IMAGE]
+  DiscImportRequest discRequest;
 };
 
 // Reads the options of a command; "" when they are good, else what is wrong.

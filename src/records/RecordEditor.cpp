@@ -8,6 +8,7 @@
 #include "platform/pc/Video.h"
 #include "platform/process/Signals.h"
 #include "records/DataFile.h"
+#include "records/DiscForm.h"
 #include "records/RecordForm.h"
 #include "tui/Dialog.h"
 #include "tui/EditField.h"
@@ -20,14 +21,18 @@ namespace {
 
 template <std::size_t N>
 FieldResult EditInPlace(char (&field)[N], const FormPlace& place) {
-  // The editor works on the exact stored bytes; the result keeps the text
-  // apart from the ending key, so a stored byte is never taken for a key.
-  // A line end in a paste moves on to the next field.
-  FieldResult r = EditFieldText(Text(field), place.row, place.col, place.width, TextCharacters(),
-                                PasteLines::kNextField);
-  // F5 moves on like Enter; its code never becomes part of the text.
-  Assign(field, r.text);
-  return r;
+  while (true) {
+    // The editor works on the exact stored bytes; the result keeps the text
+    // apart from the ending key, so a stored byte is never taken for a key.
+    // A line end in a paste moves on to the next field.
+    FieldResult r = EditFieldText(Text(field), place.row, place.col, place.width, TextCharacters(),
+                                  PasteLines::kNextField, DiscKey::kEnds);
+    // F5 moves on like Enter; its code never becomes part of the text.
+    Assign(field, r.text);
+    if (r.code != kF3Code) return r;
+    // F3 fills the form from the disc, then the same field goes on.
+    FillFormFromDisc();
+  }
 }
 
 void ParkCursor() {

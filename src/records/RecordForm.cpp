@@ -49,6 +49,19 @@ void ShowSong(std::int16_t n) {
   NewLine();
 }
 
+void ShowFormValues() {
+  SetColor(0, 7);
+  for (int k = 1; k <= 20; ++k) {
+    const FormPlace place = SongPlace(k);
+    PrintAt(place.row, place.col, Raw(Rec.Song[k - 1]));
+  }
+  PrintAt(5, 5, Raw(Rec.FirstName));
+  PrintAt(5, 42, Raw(Rec.LastName));
+  PrintAt(7, 13, Raw(Rec.Title));
+  PrintAt(9, 13, Raw(Rec.Category));
+  SetColor(7, 0);
+}
+
 void ShowRecordForm(const std::string& title) {
   UseColors(Role::FormLabel);
   DrawBox(1, 25, 1, 80, FrameStyle::Single, Shadow::None);
@@ -69,12 +82,7 @@ void ShowRecordForm(const std::string& title) {
     SetColor(0, 7);
     ShowSong(static_cast<std::int16_t>(2 * i));
   }
-  SetColor(0, 7);
-  PrintAt(5, 5, Raw(Rec.FirstName));
-  PrintAt(5, 42, Raw(Rec.LastName));
-  PrintAt(7, 13, Raw(Rec.Title));
-  PrintAt(9, 13, Raw(Rec.Category));
-  SetColor(7, 0);
+  ShowFormValues();
   UseColors(Role::FormBand);
   CenterText(12, " TRACK TITLES ");
   UseColors(Role::FormTitle);

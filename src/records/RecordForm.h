@@ -10,6 +10,9 @@ namespace velm {
 // Leaves the colours at 15 on 1 (7 on 0 monochrome), the cursor after the title.
 void ShowRecordForm(const std::string& title);
 
+// Writes the values of Rec into the form's fields, as ShowRecordForm does.
+void ShowFormValues();
+
 // Writes Song(n) of Rec, all 25 characters, at the cursor in the current
 // colours, then moves to column 1 of the next row. Other n: nothing.
 void ShowSong(std::int16_t n);

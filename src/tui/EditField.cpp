@@ -94,7 +94,7 @@ bool TypePaste(PasteText paste, std::string& text, int& p, int width, const std:
 }  // namespace
 
 FieldResult EditFieldText(const std::string& initial, int row, int col, int width,
-                          const std::string& allowed, PasteLines pasteLines) {
+                          const std::string& allowed, PasteLines pasteLines, DiscKey discKey) {
   SetColor(0, 7);
   std::string text = initial;
   int p = static_cast<int>(text.size());
@@ -129,6 +129,8 @@ FieldResult EditFieldText(const std::string& initial, int row, int col, int widt
     bool done = true;
     if (key == kKeyF5) {
       code = kF5Code;
+    } else if (key == ExtendedKey(kScanF3) && discKey == DiscKey::kEnds) {
+      code = kF3Code;
     } else if (key == std::string(1, kEnter)) {
       code = n > 0 ? 0 : kEnter;
     } else if (key == std::string(1, kEsc)) {

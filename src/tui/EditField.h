@@ -30,8 +30,11 @@ enum class PasteLines {
 // The same editor with the text and the ending key kept apart. A stored text
 // may hold any code page 437 byte, also one of the end codes (13 is a note,
 // 255 a blank), so a caller that must keep stored bytes exactly uses this.
+// F3 ends the editing too (code kF3Code) where the caller reads the disc
+// with it; elsewhere it is refused like any key without a use.
+enum class DiscKey { kRefused, kEnds };
 FieldResult EditFieldText(const std::string& initial, int row, int col, int width,
-                          const std::string& allowed,
-                          PasteLines pasteLines = PasteLines::kEndPaste);
+                          const std::string& allowed, PasteLines pasteLines = PasteLines::kEndPaste,
+                          DiscKey discKey = DiscKey::kRefused);
 
 }  // namespace velm

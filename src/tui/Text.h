@@ -33,6 +33,8 @@ std::string PadRight(std::string_view text, std::size_t width);
 // that ended the editing (Esc, Tab and Enter keep their own codes).
 constexpr char kShiftTabCode = 15;
 constexpr char kF5Code = static_cast<char>(255);
+// F3 in a field that takes it (EditFieldText with DiscKey::kEnds).
+constexpr char kF3Code = 3;
 
 // The characters with codes from..to, in ascending order, minus those in `except`.
 std::string CharacterRange(int from, int to, std::string_view except = {});

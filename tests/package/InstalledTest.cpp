@@ -406,7 +406,8 @@ TEST(InstalledPackage, BashCompletesTheOptions) {
   EXPECT_EQ(complete("velm export --format j", 3), "json\n");
   EXPECT_EQ(complete("velm export --format h", 3), "html\n");
   EXPECT_EQ(complete("velm export --t", 2), "--title\n");
-  EXPECT_EQ(complete("velm import --d", 2), "--dry-run\n--dir\n");
+  EXPECT_EQ(complete("velm import --d", 2), "--dry-run\n--disc\n--dir\n");
+  EXPECT_EQ(complete("velm import --o", 2), "--offline\n");
 }
 
 }  // namespace

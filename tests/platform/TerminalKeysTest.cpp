@@ -193,6 +193,9 @@ TEST(TerminalKeysTest, AltDigitsStandForTheHotKeys) {
                          U"2")),
             std::vector<std::string>{X(60)});
   EXPECT_EQ(Decode(Chars(U"\x1b"
+                         U"3")),
+            std::vector<std::string>{X(61)});  // F3: the disc in the record form
+  EXPECT_EQ(Decode(Chars(U"\x1b"
                          U"0")),
             std::vector<std::string>{X(68)});
   EXPECT_EQ(Decode(Chars(U"a\x1b"
@@ -204,8 +207,8 @@ TEST(TerminalKeysTest, EscIsNeverMergedWithTheNextKey) {
   EXPECT_EQ(Decode(Chars(U"\x1b")), std::vector<std::string>{"\x1b"});
   EXPECT_EQ(Decode(Chars(U"\x1by")), (std::vector<std::string>{"\x1b", "y"}));
   EXPECT_EQ(Decode(Chars(U"\x1b"
-                         U"3")),
-            (std::vector<std::string>{"\x1b", "3"}));
+                         U"4")),
+            (std::vector<std::string>{"\x1b", "4"}));
   EXPECT_EQ(Decode(Chars(U"\x1b\x1b")), (std::vector<std::string>{"\x1b", "\x1b"}));
   // A digit after Esc in another batch is a digit.
   EXPECT_EQ(Decode(Chars(U"1")), std::vector<std::string>{"1"});

@@ -21,6 +21,11 @@ Session::Session() {
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir = buf.data();
+  // F3 in a session (a soak's random keys, say) never looks a disc up on the
+  // network, also when the tests run without CTest's environment: only a
+  // test that names its own service (on 127.0.0.1) looks up.
+  if (!std::getenv("VELM_LOOKUP") && !std::getenv("VELM_MUSICBRAINZ_URL"))
+    ::setenv("VELM_LOOKUP", "0", 1);
 }
 
 Session::~Session() {

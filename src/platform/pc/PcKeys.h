@@ -14,7 +14,7 @@ constexpr char kEnter = 13, kEsc = 27, kTab = 9, kBackspace = 8;
 
 // Scan codes of the keys without a character.
 constexpr int kScanShiftTab = 15;
-constexpr int kScanF1 = 59, kScanF2 = 60, kScanF5 = 63, kScanF10 = 68;
+constexpr int kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF5 = 63, kScanF10 = 68;
 constexpr int kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77;
 constexpr int kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83;
 constexpr int kScanF11 = 133, kScanF12 = 134;

@@ -442,10 +442,10 @@ DecodedInput KeyDecoder::Decode(const std::vector<RawInput>& batch, int terminal
       CharEvents(in.ch, out);
       continue;
     }
-    // Esc: alone, Alt+1 / Alt+2 / Alt+0, or the start of a sequence.
+    // Esc: alone, Alt+1 / Alt+2 / Alt+3 / Alt+0, or the start of a sequence.
     if (IsChar(batch, i + 1)) {
       char32_t next = batch[i + 1].ch;
-      if (next == '1' || next == '2' || next == '0') {
+      if (next == '1' || next == '2' || next == '3' || next == '0') {
         push(FunctionKey(next == '0' ? 10 : static_cast<int>(next - '0'), 0));
         ++i;
         continue;

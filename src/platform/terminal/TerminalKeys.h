@@ -49,8 +49,8 @@ constexpr double kPasteStallSeconds = 0.5;
 
 // Decodes batch after batch; a paste may span several.
 //
-// Esc followed in the same batch by 1, 2 or 0 is Alt+1, Alt+2 or Alt+0 and
-// stands for F1, F2 or F10 (many terminals keep F1 and F10 for themselves);
+// Esc followed in the same batch by 1, 2, 3 or 0 is Alt+1, Alt+2, Alt+3 or
+// Alt+0 and stands for F1, F2, F3 or F10 (many terminals keep F1 and F10 for themselves);
 // Esc followed by anything else stays an Esc of its own. Ctrl+C is Esc.
 // A character that code page 437 has is its byte; one that it lacks is
 // typed as its nearest plain-Latin form (TypedFormOf: ř as r), and one
