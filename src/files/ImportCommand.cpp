@@ -8,6 +8,7 @@
 #include "files/ImportFormats.h"
 #include "files/ImportSources.h"
 #include "files/TransferDataFile.h"
+#include "files/TransferText.h"
 #include "platform/dos/Dos.h"
 #include "platform/pc/Errors.h"
 #include "platform/process/Catalogue.h"
@@ -104,11 +105,11 @@ int RunImport(const TransferOptions& o, const std::string& catalogue, std::istre
     if (!disc.candidates.empty()) {
       for (const std::string& w : disc.source.warnings) Say(err, w);
       for (const std::string& p : disc.source.problems) Say(err, p);
-      for (const std::string& c : disc.candidates) out << c << "\n";
-      Say(err, "velm: the disc has " +
-                   Plural(static_cast<long long>(disc.candidates.size()), "candidate",
-                          "candidates") +
-                   ": choose one with --release ID; nothing imported");
+      for (const std::string& c : disc.candidates) out << ShownText(c) << "\n";
+      Say(err,
+          "velm: the disc has " +
+              Plural(static_cast<long long>(disc.candidates.size()), "candidate", "candidates") +
+              ": choose one with --release ID; nothing imported");
       return 1;
     }
   }
