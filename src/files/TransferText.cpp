@@ -65,68 +65,15 @@ std::string FieldToUtf8(std::string_view field) {
 
 bool DecodeUtf8(std::string_view s, std::u32string& out) {
   out.clear();
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<std::uint8_t>(s[i]);
-    if (b < 0x80) {
-      out += b;
-      ++i;
-      continue;
-    }
-    int len = 0;
+  for (std::size_t i = 0; i < s.size();) {
     char32_t ch = 0;
-    char32_t min = 0;
-    if ((b & 0xE0) == 0xC0) {
-      len = 2, ch = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3, ch = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4, ch = b & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<std::uint8_t>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      ch = (ch << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are no UTF-8.
-    if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    const std::size_t len = DecodeUtf8At(s, i, ch);
+    if (len == 0) return false;
     out += ch;
-    i += static_cast<std::size_t>(len);
+    i += len;
   }
   return true;
 }
-
-namespace {
-
-// The character at `at` and its length in bytes; 0 when no UTF-8 starts there.
-std::size_t DecodeOne(std::string_view s, std::size_t at, char32_t& ch) {
-  const auto b = static_cast<std::uint8_t>(s[at]);
-  std::size_t len = 0;
-  char32_t min = 0;
-  if ((b & 0xE0) == 0xC0) {
-    len = 2, ch = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    len = 3, ch = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    len = 4, ch = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (len > s.size() - at) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto c = static_cast<std::uint8_t>(s[at + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    ch = (ch << 6) | (c & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are no UTF-8.
-  if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
-  return len;
-}
-
-}  // namespace
 
 Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
   Cp437Text result;
@@ -162,7 +109,7 @@ void Utf8ToCp437(std::string_view utf8, bool transliterate, Cp437Text& result) {
       continue;
     }
     char32_t ch = 0;
-    const std::size_t len = DecodeOne(utf8, i, ch);
+    const std::size_t len = DecodeUtf8At(utf8, i, ch);
     if (len == 0) {
       result.bytes.clear();
       result.missing.clear();
