@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Floors.h"
 #include "output/PrintListing.h"
@@ -103,6 +104,32 @@ void BM_PrintListingToDevice(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_PrintListingToDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The printed listing against the report to a drive, in turns in the same
+// run: both read every record and write a line for it (the goal: at most
+// 1.1 x the report).
+void BM_ListingAgainstReport(benchmark::State& state) {
+  Catalogue& c = TheCatalogue();
+  std::vector<double> listing, report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(c.dir + "/A/REPORT.DAT");
+    c.console.Type("A Enter");
+    ::sync();
+    auto start = velm::bench::Clock::now();
+    WriteReportFile();
+    report.push_back(velm::bench::SecondsSince(start));
+    state.ResumeTiming();
+    start = velm::bench::Clock::now();
+    PrintListing();
+    listing.push_back(velm::bench::SecondsSince(start));
+  }
+  const double l = velm::bench::Median(listing), r = velm::bench::Median(report);
+  state.counters["listing_ms"] = l * 1e3;
+  state.counters["report_ms"] = r * 1e3;
+  state.counters["x_report"] = r > 0 ? l / r : 0;
+}
+BENCHMARK(BM_ListingAgainstReport)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

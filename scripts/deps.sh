@@ -63,7 +63,9 @@ if [ "$mode" = test ]; then
   tool man-db man
   tool groff-base nroff
   tool mandoc mandoc
-  tool flac flac
+  tool flac flac metaflac
+  # The import benchmarks' floors: csv.reader and json.load.
+  tool python3 python3
   tool lame lame
   tool vorbis-tools oggenc
   tool lintian lintian

@@ -41,6 +41,13 @@ std::string DataFileNameFor(const std::string& entry) {
   return name.substr(0, 8) + ".DAT";
 }
 
+bool IsDataFileEntry(const std::string& entry) {
+  const std::string allowed = AllowedNameCharacters();
+  for (char c : entry)
+    if (c == '\\' || allowed.find(c) == std::string::npos) return false;
+  return true;
+}
+
 std::vector<std::string> DataFileList() {
   std::vector<std::string> names = FindAll("*.DAT", 0);
   for (auto& name : names) name = UpCase(name);

@@ -15,6 +15,10 @@ void ShowDataFiles();
 // added. "" when nothing is left before the point.
 std::string DataFileNameFor(const std::string& entry);
 
+// True when every character of the entry is one the File command takes for a
+// file name, and none is a path separator: a name in the current directory.
+bool IsDataFileEntry(const std::string& entry);
+
 // The names ShowDataFiles lists: the ordinary files whose names end in .DAT
 // in any case, upper-cased, sorted.
 std::vector<std::string> DataFileList();

@@ -13,7 +13,8 @@ std::string IdOf(const DiscCandidate& c) {
   return c.fromCdText ? kCdTextId : c.releaseId;
 }
 
-ImportItem ItemOf(const DiscCandidate& c, const std::string& place, ImportSource& source) {
+// Every track of the disc: the plan keeps the first twenty, with its note.
+ImportItem ItemOf(const DiscCandidate& c, const std::string& place) {
   ImportItem item;
   item.place = place;
   auto value = [&](const std::string& text, const std::string& field) {
@@ -23,11 +24,8 @@ ImportItem ItemOf(const DiscCandidate& c, const std::string& place, ImportSource
   item.lastName = value(c.lastName, "last name");
   item.title = value(c.recordTitle, "title");
   item.category = value(c.category, "category");
-  for (std::size_t k = 0; k < c.tracks.size() && k < std::size_t{kTrackCount}; ++k)
+  for (std::size_t k = 0; k < c.tracks.size(); ++k)
     item.tracks.push_back(value(c.tracks[k], "track " + std::to_string(k + 1)));
-  if (c.tracks.size() > std::size_t{kTrackCount})
-    source.warnings.push_back(place + ": the disc has " + std::to_string(c.tracks.size()) +
-                              " tracks: the first 20 are imported");
   return item;
 }
 
@@ -69,7 +67,7 @@ DiscImportChoice ReadDiscForImport(const DiscImportRequest& request) {
   }
   if (!found.lookupNote.empty()) source.warnings.push_back(place + ": " + found.lookupNote);
   if (chosen) {
-    source.items.push_back(ItemOf(*chosen, place, source));
+    source.items.push_back(ItemOf(*chosen, place));
     return choice;
   }
   if (listed.empty() && source.problems.empty()) {

@@ -393,7 +393,7 @@ void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, 
     fields[2] = FieldToUtf8(Raw(rec.Title));
     fields[3] = FieldToUtf8(Raw(rec.Category));
     std::size_t n = 4;
-    for (std::size_t k = 0; k < 20; ++k) {
+    for (std::size_t k = 0; k < std::size_t{kTrackCount}; ++k) {
       fields[4 + k] = FieldToUtf8(Raw(rec.Song[k]));
       if (!fields[4 + k].empty()) n = 5 + k;
     }

@@ -8,82 +8,117 @@
 
 namespace velm {
 
-std::string FieldToUtf8(std::string_view field) {
+namespace {
+
+// Each code page 437 byte as the UTF-8 the export writes: bytes 0 and 255 as
+// spaces, the control bytes as the screen's glyphs.
+struct Utf8Table {
+  char bytes[256][4];
+  std::uint8_t length[256];
+  Utf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      std::string u;
+      AppendUtf8(u, b == 0 || b == 255 ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      length[b] = static_cast<std::uint8_t>(u.size());
+      for (std::size_t i = 0; i < u.size(); ++i) bytes[b][i] = u[i];
+    }
+  }
+};
+
+const Utf8Table& Utf8Of() {
+  static const Utf8Table table;
+  return table;
+}
+
+bool Plain(std::uint8_t b) {
+  return b >= 32 && b < 127;
+}
+
+}  // namespace
+
+void AppendFieldUtf8(std::string& out, std::string_view field) {
   std::size_t n = field.size();
   auto blank = [](char c) { return c == ' ' || c == '\0' || c == '\xFF'; };
   while (n > 0 && blank(field[n - 1])) --n;
-  std::string out;
-  out.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    auto b = static_cast<std::uint8_t>(field[i]);
-    AppendUtf8(out, b == 0 || b == 255 ? U' ' : Cp437ToUnicode(b));
+  const Utf8Table& table = Utf8Of();
+  std::size_t i = 0;
+  while (i < n) {
+    // A run of plain ASCII goes over as it is.
+    std::size_t run = i;
+    while (run < n && Plain(static_cast<std::uint8_t>(field[run]))) ++run;
+    if (run > i) {
+      out.append(field.data() + i, run - i);
+      i = run;
+      continue;
+    }
+    const auto b = static_cast<std::uint8_t>(field[i++]);
+    out.append(table.bytes[b], table.length[b]);
   }
+}
+
+std::string FieldToUtf8(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  AppendFieldUtf8(out, field);
   return out;
 }
 
 bool DecodeUtf8(std::string_view s, std::u32string& out) {
   out.clear();
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<std::uint8_t>(s[i]);
-    if (b < 0x80) {
-      out += b;
-      ++i;
-      continue;
-    }
-    int len = 0;
+  for (std::size_t i = 0; i < s.size();) {
     char32_t ch = 0;
-    char32_t min = 0;
-    if ((b & 0xE0) == 0xC0) {
-      len = 2, ch = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3, ch = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4, ch = b & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k) {
-      auto c = static_cast<std::uint8_t>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      ch = (ch << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are no UTF-8.
-    if (ch < min || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    const std::size_t len = DecodeUtf8At(s, i, ch);
+    if (len == 0) return false;
     out += ch;
-    i += static_cast<std::size_t>(len);
+    i += len;
   }
   return true;
 }
 
 Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
   Cp437Text result;
-  std::u32string chars;
-  if (!DecodeUtf8(utf8, chars)) {
-    result.badUtf8 = true;
-    return result;
-  }
-  result.bytes.reserve(chars.size());
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    char32_t ch = chars[i];
-    if (ch == U'\r' || ch == U'\n' || ch == U'\t') {
-      // A line end inside a value is one space, whatever its form.
-      if (ch == U'\r' && i + 1 < chars.size() && chars[i + 1] == U'\n') ++i;
-      result.bytes += ' ';
+  Utf8ToCp437(utf8, transliterate, result);
+  return result;
+}
+
+void Utf8ToCp437(std::string_view utf8, bool transliterate, Cp437Text& result) {
+  result.bytes.clear();
+  result.missing.clear();
+  result.badUtf8 = false;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // A run of printable ASCII is its own code page 437 bytes.
+    std::size_t run = i;
+    while (run < utf8.size() && Plain(static_cast<std::uint8_t>(utf8[run]))) ++run;
+    if (run > i) {
+      result.bytes.append(utf8.data() + i, run - i);
+      i = run;
       continue;
     }
-    if (ch == 0) {
-      result.bytes += ' ';
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    if (b < 0x80) {
+      ++i;
+      if (b == '\r' || b == '\n' || b == '\t') {
+        // A line end inside a value is one space, whatever its form.
+        if (b == '\r' && i < utf8.size() && utf8[i] == '\n') ++i;
+        result.bytes += ' ';
+      } else {
+        // NUL is a space; the other control characters are their own bytes.
+        result.bytes += b == 0 ? ' ' : static_cast<char>(b);
+      }
       continue;
     }
-    if (ch < 32 || ch == 127) {
-      result.bytes += static_cast<char>(ch);
-      continue;
+    char32_t ch = 0;
+    const std::size_t len = DecodeUtf8At(utf8, i, ch);
+    if (len == 0) {
+      result.bytes.clear();
+      result.missing.clear();
+      result.badUtf8 = true;
+      return;
     }
-    int b = UnicodeToCp437(ch);
-    if (b >= 0) {
-      result.bytes += static_cast<char>(b);
+    i += len;
+    if (int cp = UnicodeToCp437(ch); cp >= 0) {
+      result.bytes += static_cast<char>(cp);
       continue;
     }
     if (transliterate) {
@@ -94,7 +129,6 @@ Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
     }
     result.missing.push_back(ch);
   }
-  return result;
 }
 
 std::string DescribeCharacter(char32_t ch) {
@@ -107,6 +141,42 @@ std::string DescribeCharacter(char32_t ch) {
   out += "\" (";
   out += code;
   out += ")";
+  return out;
+}
+
+}  // namespace velm
+
+namespace velm {
+
+std::string ShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char code[16];
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    if (b >= 32 && b < 127) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    std::u32string one;
+    std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+    if (len > text.size() - i || !DecodeUtf8(text.substr(i, len), one) || one.size() != 1) {
+      std::snprintf(code, sizeof code, "<0x%02X>", static_cast<unsigned>(b));
+      out += code;
+      ++i;
+      continue;
+    }
+    const char32_t ch = one[0];
+    if (ch < 32 || ch == 127 || (ch >= 0x80 && ch < 0xA0)) {
+      std::snprintf(code, sizeof code, "<U+%04X>", static_cast<unsigned>(ch));
+      out += code;
+    } else {
+      out.append(text.data() + i, len);
+    }
+    i += len;
+  }
   return out;
 }
 

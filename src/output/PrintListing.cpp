@@ -8,6 +8,7 @@
 #include "platform/printer/Printer.h"
 #include "platform/pc/Video.h"
 #include "records/DataFile.h"
+#include "records/RecordBlocks.h"
 #include "tui/Dialog.h"
 #include "tui/Text.h"
 
@@ -57,14 +58,19 @@ void PrintListing() {
   job.WriteLine("");
   int lineCounter = 0;
   const std::int32_t count = RecordCountOf(data.Number());
-  for (std::int32_t i = 1; i <= count; ++i) {
-    GetRecord(data.Number(), i, &Rec);
-    if (++lineCounter > kRecordsPerPage) {
-      job.WriteLine("\f");
-      lineCounter = 0;
-    }
-    job.WriteLine(ListingLine(Rec));
-  }
+  // The records come a block at a time; Rec ends holding the last one, as
+  // after a read of each in turn.
+  ReadRecordBlocks(data.Number(), 1, count,
+                   [&](const CdRecord* block, std::int32_t, std::int32_t n) {
+                     for (std::int32_t k = 0; k < n; ++k) {
+                       if (++lineCounter > kRecordsPerPage) {
+                         job.WriteLine("\f");
+                         lineCounter = 0;
+                       }
+                       job.WriteLine(ListingLine(block[k]));
+                     }
+                     if (n > 0) Rec = block[n - 1];
+                   });
   job.WriteLine("\f");
   job.Finish();
 

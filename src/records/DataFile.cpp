@@ -5,6 +5,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/dos/FileGuards.h"
 #include "platform/pc/Cp437.h"
+#include "platform/pc/Errors.h"
 #include "platform/pc/Video.h"
 #include "tui/Dialog.h"
 
@@ -29,7 +30,10 @@ std::int32_t RecordCount(std::int64_t lengthInBytes) {
 }
 
 std::int32_t RecordCountOf(int fileNumber) {
-  return RecordCount(FileLength(fileNumber));
+  const std::int32_t count = RecordCount(FileLength(fileNumber));
+  // Record numbers are 16-bit: a file of more records overflows them.
+  if (count > kMostRecords) Fail(kOverflow, std::source_location::current(), "RecordCount");
+  return count;
 }
 
 void SaveRecord(int fileNumber, std::int32_t n) {
@@ -99,8 +103,12 @@ std::int16_t CheckWritable() {
 }
 
 bool DataFileWritable() {
-  if (!FileExists(DataFileName())) return true;
-  int attr = GetAttributes(DataFileName());
+  return DataFileWritable(DataFileName());
+}
+
+bool DataFileWritable(const std::string& dosName) {
+  if (!FileExists(dosName)) return true;
+  int attr = GetAttributes(dosName);
   return attr == 0 || attr == kAttrArchive;
 }
 

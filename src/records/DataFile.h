@@ -39,9 +39,15 @@ std::int16_t CheckEmpty();
 // 1 when the user agreed and the attributes were cleared, 0 otherwise.
 std::int16_t CheckWritable();
 
+// The most records a data file holds: record numbers are 16-bit. Counting
+// a longer file is the overflow error.
+constexpr std::int32_t kMostRecords = 32767;
+
 // The write-mode test: true when the data file is missing or its attribute
 // byte is exactly 0 or 32.
 bool DataFileWritable();
+// The same test for any data file.
+bool DataFileWritable(const std::string& dosName);
 // The write-mode test with its question: true when the command may go on.
 // On a refusal the main screen (slot 4) is back.
 bool PassWriteModeTest();

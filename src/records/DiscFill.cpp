@@ -13,26 +13,10 @@ namespace {
 std::u32string Decode(const std::string& s) {
   std::u32string out;
   for (std::size_t i = 0; i < s.size();) {
-    auto b = static_cast<std::uint8_t>(s[i]);
-    int len = b < 0x80             ? 1
-              : (b & 0xE0) == 0xC0 ? 2
-              : (b & 0xF0) == 0xE0 ? 3
-              : (b & 0xF8) == 0xF0 ? 4
-                                   : 0;
-    char32_t ch = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      auto c = static_cast<std::uint8_t>(s[i + k]);
-      ok = (c & 0xC0) == 0x80;
-      ch = (ch << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += ch;
-    i += static_cast<std::size_t>(len);
+    char32_t ch = U'\uFFFD';
+    const std::size_t len = DecodeUtf8At(s, i, ch);
+    out += len == 0 ? U'\uFFFD' : ch;
+    i += len == 0 ? 1 : len;
   }
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/FileGuards.h"
+#include "platform/pc/Errors.h"
 #include "platform/pc/Video.h"
 #include "platform/process/Signals.h"
 #include "records/DataFile.h"
@@ -81,8 +82,14 @@ void SaveIfWanted(int file, std::int32_t& recordNumber) {
   bool overwrite = true;
   if (recordNumber == 0) overwrite = AskAboutDuplicate(file, recordNumber);
   if (!overwrite) return;
+  if (recordNumber == 0) {
+    // A new record after the last: past 32,767 its number overflows, and
+    // nothing is written.
+    const std::int32_t count = RecordCountOf(file);
+    if (count >= kMostRecords) Fail(kOverflow, std::source_location::current(), "RecordNumber");
+    recordNumber = count + 1;
+  }
   DataChanged = 1;
-  if (recordNumber == 0) recordNumber = RecordCountOf(file) + 1;
   // The disc is on the disk, whole, before the editor reports back.
   SaveRecord(file, recordNumber);
   ActOnPendingSignal();

@@ -57,5 +57,43 @@ TEST(Csv, FieldsWrittenAreReadBackAsThemselves) {
   EXPECT_EQ(t.rows[0].fields, values);
 }
 
+// The rows, their lines and the byte order mark do not depend on where the
+// blocks of the text end.
+TEST(Csv, RowsAreTheSameWhateverTheBlocksTheTextComesIn) {
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "a,b,c\r\n"
+      "plain,row,here\r\n"
+      "\"x, y\",\"two\r\nlines\"\r\n"
+      "\r\n"
+      "\n"
+      " lead,trail ,Bj\xC3\xB6rk\n"
+      "lone\rcr,x\r\n"
+      ",,\r\n"
+      "   \r\n"
+      "last,no,end";
+  const CsvTable whole = ParseCsv(text);
+  ASSERT_EQ(whole.errorLine, 0) << whole.error;
+  for (std::size_t block = 1; block <= text.size(); ++block) {
+    std::vector<CsvRow> rows;
+    CsvReader reader([&rows](int line, std::vector<std::string>& fields) {
+      rows.push_back(CsvRow{line, fields});
+      return true;
+    });
+    for (std::size_t at = 0; at < text.size(); at += block)
+      ASSERT_TRUE(reader.Feed(std::string_view(text).substr(at, block))) << block;
+    ASSERT_TRUE(reader.Finish()) << block;
+    ASSERT_EQ(rows.size(), whole.rows.size()) << block;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      EXPECT_EQ(rows[r].fields, whole.rows[r].fields) << "block " << block << ", row " << r;
+      EXPECT_EQ(rows[r].line, whole.rows[r].line) << "block " << block << ", row " << r;
+    }
+  }
+  EXPECT_EQ(whole.rows[0].fields, (Fields{"a", "b", "c"}));
+  EXPECT_EQ(whole.rows[4].fields, (Fields{"lone"}));
+  EXPECT_EQ(whole.rows[5].fields, (Fields{"cr", "x"}));
+  EXPECT_EQ(whole.rows[7].fields, (Fields{"   "}));
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -99,8 +99,8 @@ TEST(DiscImport, TracksPastTheTwentiethAreToldAndLeftOut) {
   DiscCatalogue c(text, 22);
   CommandResult r = c.Run({"--disc"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("the disc has 22 tracks: the first 20 are imported"), std::string::npos)
-      << r.err;
+  // The plan's one note for the twenty-track rule.
+  EXPECT_NE(r.err.find(": 22 tracks: the first 20 kept"), std::string::npos) << r.err;
   EXPECT_EQ(c.Data(), Bytes({MakeRecord("", "Band", "Long", "", tracks)}));
 }
 

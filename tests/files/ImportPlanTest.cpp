@@ -76,13 +76,16 @@ TEST(ImportPlan, LongValuesAreCutAndForeignCharactersNamed) {
   const std::vector<ImportItem> foreign = {Disc("f: line 2", "", "Дом", "Zoë €", {"ok", "ő"})};
   ImportPlan strict = PlanImport({}, foreign, {});
   EXPECT_EQ(strict.records.size(), 0u);
-  ASSERT_EQ(strict.problems.size(), 5u);
+  // One line per value, each character once, and the way out after them.
+  ASSERT_EQ(strict.problems.size(), 3u);
   EXPECT_EQ(strict.problems[0],
-            "f: line 2: last_name: the character \"Д\" (U+0414) has no code page 437 form");
-  EXPECT_EQ(strict.problems[3],
+            "f: line 2: last_name: the characters \"Д\" (U+0414), \"о\" (U+043E), \"м\" "
+            "(U+043C) have no code page 437 form");
+  EXPECT_EQ(strict.problems[1],
             "f: line 2: title: the character \"€\" (U+20AC) has no code page 437 form");
-  EXPECT_EQ(strict.problems[4],
+  EXPECT_EQ(strict.problems[2],
             "f: line 2: track_2: the character \"ő\" (U+0151) has no code page 437 form");
+  EXPECT_NE(strict.advice.find("--transliterate"), std::string::npos);
 
   ImportPlan near =
       PlanImport({}, {Disc("f: line 2", "", "Дом", "Zoë", {"ok", "ő"})}, {false, true});
@@ -93,6 +96,7 @@ TEST(ImportPlan, LongValuesAreCutAndForeignCharactersNamed) {
 
   ImportPlan still = PlanImport({}, foreign, {false, true});
   ASSERT_EQ(still.problems.size(), 1u);
+  EXPECT_EQ(still.advice, "");
   EXPECT_NE(still.problems[0].find("\"€\" (U+20AC) has no code page 437 form, nor a"),
             std::string::npos);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/ImportFormats.h"
+#include "platform/pc/FixedText.h"
 #include "support/AudioFixtures.h"
 #include "support/CommandRun.h"
 #include "support/TempDir.h"
@@ -16,6 +18,12 @@ std::vector<std::string> Tracks(const ImportItem& item) {
   std::vector<std::string> out;
   for (const auto& t : item.tracks) out.push_back(t.text);
   return out;
+}
+
+// The name of the format detected, "" for none.
+std::string Detected(const std::string& name, const std::string& text) {
+  const ImportFormat* format = DetectFormat(name, text);
+  return format == nullptr ? "" : format->name;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -62,7 +70,7 @@ TEST(ImportSources, DiscogsTakesArtistTitleAndFormatFromRaggedRows) {
       "ABC-1,\"Simon (12) & Garfunkel (3)\",Bookends,Columbia,\"CD, Album, RE\",,1968,456,"
       "Uncategorized\n"
       "X,Prince,1999 (2),WB,CD,,,789,Uncategorized,2021-03-04 11:00:00\n";
-  EXPECT_EQ(DetectFormat("collection.csv", text), ImportFormat::kDiscogs);
+  EXPECT_EQ(Detected("collection.csv", text), "discogs");
   ImportSource s = ReadDiscogsSource("collection.csv", text);
   ASSERT_TRUE(s.problems.empty()) << Joined(s.problems);
   ASSERT_EQ(s.items.size(), 3u);
@@ -84,11 +92,12 @@ TEST(ImportSources, JsonRecordsWithPlacesAndTheirProblems) {
     {"title": 7},
     "text"
   ])");
-  ASSERT_EQ(s.items.size(), 1u);
+  // Records with problems come too, so that the plan names their values' problems.
+  ASSERT_EQ(s.items.size(), 3u);
   EXPECT_EQ(s.items[0].firstName.text, "Ann");
   EXPECT_EQ(s.items[0].title.text, "Line\nbreak");
   EXPECT_EQ(Tracks(s.items[0]), (std::vector<std::string>{"a", "", "c"}));
-  EXPECT_EQ(s.items[0].tracks[2].place, "c.json: record 1");
+  EXPECT_EQ(PlaceOf(s.items[0], s.items[0].tracks[2]), "c.json: record 1");
   EXPECT_EQ(Joined(s.problems),
             "c.json: record 2: unknown key \"rating\"\n"
             "c.json: record 3: title: not a text\n"
@@ -105,7 +114,7 @@ TEST(ImportSources, CueSheetsWithAndWithoutGenre) {
       "TITLE \"Black Market\"\r\nFILE \"disc.flac\" WAVE\r\n"
       "  TRACK 01 AUDIO\r\n    TITLE \"Black Market\"\r\n    INDEX 01 00:00:00\r\n"
       "  TRACK 02 AUDIO\r\n    TITLE \"Cannon Ball\"\r\n    INDEX 01 06:30:00\r\n";
-  EXPECT_EQ(DetectFormat("disc.txt", withGenre), ImportFormat::kCue);
+  EXPECT_EQ(Detected("disc.txt", withGenre), "cue");
   ImportSource s = ReadCueSource("disc.cue", withGenre);
   ASSERT_TRUE(s.problems.empty()) << Joined(s.problems);
   ASSERT_EQ(s.items.size(), 1u);
@@ -130,15 +139,13 @@ TEST(ImportSources, FormatFromExtensionAndFirstLine) {
   struct Case {
     const char* name;
     const char* text;
-    ImportFormat format;
+    const char* format;
   };
-  for (const Case& c :
-       {Case{"a.json", "x", ImportFormat::kJson}, Case{"a.txt", "  [{}]", ImportFormat::kJson},
-        Case{"a.CSV", "title\r\n", ImportFormat::kCsv},
-        Case{"a", "first_name,title\r\n", ImportFormat::kCsv},
-        Case{"a.cue", "", ImportFormat::kCue}, Case{"a", "FILE \"x.wav\" WAVE", ImportFormat::kCue},
-        Case{"a", "just words", ImportFormat::kUnknown}}) {
-    EXPECT_EQ(DetectFormat(c.name, c.text), c.format) << c.name << " " << c.text;
+  for (const Case& c : {Case{"a.json", "x", "json"}, Case{"a.txt", "  [{}]", "json"},
+                        Case{"a.CSV", "title\r\n", "csv"}, Case{"a", "first_name,title\r\n", "csv"},
+                        Case{"a.cue", "", "cue"}, Case{"a", "FILE \"x.wav\" WAVE", "cue"},
+                        Case{"a", "just words", ""}}) {
+    EXPECT_EQ(Detected(c.name, c.text), c.format) << c.name << " " << c.text;
   }
 }
 
@@ -184,9 +191,12 @@ TEST_F(TaggedAlbums, EachDirectoryOfAudioIsOneDisc) {
   EXPECT_EQ(longOne.lastName.text, "Orchestra");  // the artist of most tracks
   EXPECT_EQ(longOne.firstName.text, "");
   EXPECT_EQ(longOne.category.text, "Classical");
-  ASSERT_EQ(longOne.tracks.size(), 20u);
+  // The source gives every track; the plan keeps twenty.
+  ASSERT_EQ(longOne.tracks.size(), 24u);
   EXPECT_EQ(longOne.tracks[0].text, "Part 1");
   EXPECT_EQ(longOne.tracks[19].text, "Part 20");
+  ImportPlan plan = PlanImport({}, s.items, {});
+  EXPECT_EQ(Text(plan.records[1].Song[19]), "Part 20");
 
   EXPECT_EQ(s.items[2].title.text, "Live (disc 1)");
   EXPECT_EQ(s.items[2].lastName.text, "The Band");  // the album artist
@@ -197,9 +207,10 @@ TEST_F(TaggedAlbums, EachDirectoryOfAudioIsOneDisc) {
   EXPECT_NE(warnings.find(dir.Join("music/Loose Ends") + ": no album tag: titled \"Loose Ends\""),
             std::string::npos)
       << warnings;
-  EXPECT_NE(warnings.find(dir.Join("music/long") + ": 24 tracks: the first 20 kept"),
+  const std::string notes = Joined(plan.notes);
+  EXPECT_NE(notes.find(dir.Join("music/long") + ": 24 tracks: the first 20 kept"),
             std::string::npos)
-      << warnings;
+      << notes;
 }
 
 TEST_F(TaggedAlbums, ADirectoryImportsAsTagsAndASecondTimeAddsNothing) {

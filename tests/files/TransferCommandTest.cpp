@@ -103,12 +103,15 @@ TEST(TransferCommand, BytesZeroAndTwoFiftyFiveExportAsSpaces) {
   rec.Title[10] = '\0';
   rec.Title[11] = 'x';
   std::string bytes = Bytes({rec});
-  bytes += std::string(400, '\0');  // a fragment that counts as a record of zero bytes
   WriteHostFile(c.Data(), bytes);
   CommandResult csv = c.Run({"export"});
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_NE(csv.out.find("\r\nA B,,T          x,"), std::string::npos) << csv.out;
-  EXPECT_NE(csv.out.find("\r\n,,,,,,,,,,,,,,,,,,,,,,,\r\n"), std::string::npos) << csv.out;
+  // A record of nothing but zero bytes is a row of empty fields.
+  WriteHostFile(c.Data(), bytes + std::string(kRecordLength, '\0'));
+  CommandResult zeros = c.Run({"export"});
+  ASSERT_EQ(zeros.status, 0) << zeros.err;
+  EXPECT_NE(zeros.out.find("\r\n,,,,,,,,,,,,,,,,,,,,,,,\r\n"), std::string::npos) << zeros.out;
 }
 
 TEST(TransferCommand, DryRunWritesNothingAndASecondImportAddsNothing) {
@@ -170,11 +173,12 @@ TEST(TransferCommand, AnyProblemLeavesTheDataFileAsItWas) {
   CommandResult r = c.Run({"import", "a.csv", "b.json", "--file", "rock"}, here);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("b.json: record 2: unknown key \"titel\"\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("a.csv: line 3: title: the character \"Ж\" (U+0416) has no code page "
-                       "437 form\n"),
+  EXPECT_NE(r.err.find("a.csv: line 3: title: the characters \"Ж\" (U+0416), \"и\" (U+0438), "
+                       "\"з\" (U+0437), \"н\" (U+043D), \"ь\" (U+044C) have no code page 437 "
+                       "form\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("velm: nothing imported: 6 problems"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("velm: nothing imported: 2 problems"), std::string::npos) << r.err;
   EXPECT_EQ(ReadHostFile(c.Data("ROCK.DAT")), bytes);
   EXPECT_FALSE(HostExists(c.Data()));
 

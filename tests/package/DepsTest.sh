@@ -27,8 +27,8 @@ PATH="$work/stand-ins:$PATH" bash "$deps" test > "$work/out" 2>&1 || fail "deps.
 # directories stay out of that PATH.
 mkdir "$work/bin"
 for tool in bash sh env id cat grep dirname cmake g++ ninja pkg-config gzip cups-config \
-  nm git dpkg-shlibdeps file man nroff mandoc lpadmin lpstat ipptool flac lame oggenc lintian \
-  zsh chromium tidy pdftotext cdrdao; do
+  nm git dpkg-shlibdeps file man nroff mandoc lpadmin lpstat ipptool flac metaflac lame oggenc \
+  lintian zsh chromium tidy pdftotext cdrdao python3; do
   found="$(command -v "$tool" || true)"
   [ -n "$found" ] || fail "the test needs $tool on the PATH"
   ln -s "$found" "$work/bin/$tool"

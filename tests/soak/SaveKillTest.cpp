@@ -121,8 +121,12 @@ class SaveKill : public ::testing::Test {
 };
 
 Write AddToTheLargestFile() {
+  // The largest file Add extends: one record short of the most a data file holds.
   return {"Add", "VELM.DAT",
-          [](ProgramRun& run) { test::WriteHostFile(run.Path("VELM.DAT"), Fixture()); },
+          [](ProgramRun& run) {
+            test::WriteHostFile(run.Path("VELM.DAT"),
+                                Fixture().substr(0, (kRecords - 1) * kRecordSize));
+          },
           [](ProgramRun& run) {
             ASSERT_NO_FATAL_FAILURE(run.Start());
             ASSERT_NO_FATAL_FAILURE(run.Key("\r", "Record Entry"));

@@ -69,6 +69,8 @@ std::optional<CueSheet> ParseCueSheet(const std::string& text) {
     Track* track = cd_get_track(cd.get(), i);
     Cdtext* cdtext = track != nullptr ? track_get_cdtext(track) : nullptr;
     sheet.trackTitles.push_back(cdtext != nullptr ? Text(cdtext_get(PTI_TITLE, cdtext)) : "");
+    sheet.trackPerformers.push_back(cdtext != nullptr ? Text(cdtext_get(PTI_PERFORMER, cdtext))
+                                                      : "");
   }
   return sheet;
 }

@@ -11,8 +11,9 @@ namespace velm {
 struct CueSheet {
   std::string performer;
   std::string title;
-  std::string genre;                     // REM GENRE
-  std::vector<std::string> trackTitles;  // in track order, "" for a track without a title
+  std::string genre;                         // REM GENRE
+  std::vector<std::string> trackTitles;      // in track order, "" for a track without a title
+  std::vector<std::string> trackPerformers;  // beside trackTitles, "" for a track without one
 };
 
 // Parses the text of a cue sheet (a leading byte order mark is allowed);

@@ -253,4 +253,34 @@ const char* PlainLettersOf(std::uint8_t byte) {
   return nullptr;
 }
 
+std::size_t DecodeUtf8At(std::string_view s, std::size_t at, char32_t& ch) {
+  if (at >= s.size()) return 0;
+  const auto b = static_cast<std::uint8_t>(s[at]);
+  if (b < 0x80) {
+    ch = b;
+    return 1;
+  }
+  std::size_t len = 0;
+  char32_t c = 0;
+  char32_t min = 0;
+  if ((b & 0xE0) == 0xC0) {
+    len = 2, c = b & 0x1F, min = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3, c = b & 0x0F, min = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4, c = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (len > s.size() - at) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto next = static_cast<std::uint8_t>(s[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  ch = c;
+  return len;
+}
+
 }  // namespace velm

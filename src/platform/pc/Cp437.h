@@ -21,6 +21,11 @@ int UnicodeToCp437(char32_t ch);
 // Appends the UTF-8 form of one Unicode character.
 void AppendUtf8(std::string& out, char32_t ch);
 
+// The character of the UTF-8 text that begins at `at`, and its length in
+// bytes; 0 (ch unchanged) where no character begins: a stray or missing
+// continuation byte, an overlong form, a surrogate, a value past Unicode.
+std::size_t DecodeUtf8At(std::string_view utf8, std::size_t at, char32_t& ch);
+
 // What becomes of the control bytes 0-31 and 127.
 enum class Cp437Controls {
   kGlyphs,  // shown as the PC shows them on the screen (safe for a terminal)

@@ -22,6 +22,7 @@ struct RunTimeError {
 // The program's run-time error numbers, shown by the fatal-error screen.
 enum ErrorNumber : int {
   kIllegalFunctionCall = 5,
+  kOverflow = 6,
   kDeviceFault = 25,
   kOutOfPaper = 27,
   kBadFileNumber = 52,

@@ -176,7 +176,8 @@ void Present() {
 }
 
 void PresentThrottled() {
-  if (gGivenBack) return;
+  // The command-line commands write records with no screen at all.
+  if (gGivenBack || gConsole == nullptr) return;
   double now = gConsole->MonotonicSeconds();
   if (gLastPresent < 0 || now - gLastPresent >= 0.05) Present();
 }
