@@ -75,7 +75,10 @@ TEST(SortTmux, SetUpSortAndQuitWithABackup) {
   ASSERT_TRUE(tmux.WaitForText("Data file will be rearranged. Is this ok? (Y/N)"))
       << tmux.Capture();
   tmux.SendKeys({"y"});
+  // The main screen comes back before the sort begins, so the screen alone
+  // does not say the sort is over: the program waiting for a key again does.
   ASSERT_TRUE(tmux.WaitForTextGone("<Sort File>")) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForInputTaken()) << tmux.Capture();
   ASSERT_TRUE(tmux.WaitForText("SORT DATA BASE ENTRIES")) << tmux.Capture();
   EXPECT_EQ(Titles(test::ReadHostFile(dir.Join("VELM.DAT"))),
             (std::vector<std::string>{"Kind of Blue", "Blue Train", "Abbey Road"}));
