@@ -3,6 +3,7 @@
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
 #include <cdio/logging.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include <optional>
 #include <regex>
 #include <vector>
+
+#include "platform/dos/Descriptors.h"
 
 namespace velm {
 namespace {
@@ -147,12 +150,10 @@ class TocWithAbsoluteNames {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/velm-disc-XXXXXX.toc";
-    int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) return;
-    const bool written =
-        ::write(fd, changed.data(), changed.size()) == static_cast<ssize_t>(changed.size());
-    ::close(fd);
-    if (!written) {
+    UniqueFd fd(::mkostemps(pattern.data(), 4, O_CLOEXEC));
+    if (!fd.valid()) return;
+    const bool written = WriteAll(fd.get(), changed) == 0;
+    if (fd.Close() != 0 || !written) {
       ::unlink(pattern.c_str());
       return;
     }
