@@ -142,11 +142,16 @@ TEST(InstalledPackage, CarriesItsLicenceChangelogAndMaintainer) {
   EXPECT_EQ(test::ReadHostFile(std::string(VELM_SOURCE_DIR) + "/LICENSE"), gpl);
 
   const std::string copyright = test::ReadHostFile(kStage + "/usr/share/doc/velmora/copyright");
-  for (const char* line :
-       {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
-        "Upstream-Name: Velmora\n", "Files: *\n", "License: GPL-3+\n",
-        "either version 3 of the License, or (at your option)",
-        "\"/usr/share/common-licenses/GPL-3\""})
+  // The machine-readable form's Format line, as the packaging source writes
+  // it (lintian checks that it names the format Debian reads).
+  const std::string source =
+      test::ReadHostFile(std::string(VELM_SOURCE_DIR) + "/packaging/debian/copyright.in");
+  const std::string format = source.substr(0, source.find('\n') + 1);
+  EXPECT_EQ(format.rfind("Format: ", 0), 0u) << source;
+  EXPECT_EQ(copyright.rfind(format, 0), 0u) << copyright;
+  for (const char* line : {"Upstream-Name: Velmora\n", "Files: *\n", "License: GPL-3+\n",
+                           "either version 3 of the License, or (at your option)",
+                           "\"/usr/share/common-licenses/GPL-3\""})
     EXPECT_NE(copyright.find(line), std::string::npos) << line << copyright;
 
   auto [logStatus, log] =
