@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "files/TransferText.h"
 #include "platform/pc/FixedText.h"
@@ -24,22 +26,67 @@ const std::string& PlaceOf(const ImportItem& item, const ImportValue& value) {
   return value.place.empty() ? item.place : value.place;
 }
 
-ImportPlanner::ImportPlanner(std::vector<CdRecord> stored, const ImportOptions& options,
+// The keys of the new file. Each key and place is kept once, in blocks
+// that never move, so the table holds views of them and a disc costs no
+// allocation of its own.
+class ImportPlanner::Keys {
+ public:
+  struct Entry {
+    std::size_t stored = kNone;     // the first stored record with the key
+    bool imported = false;          // a disc of this import brought it...
+    std::string_view importedFrom;  // ...from this place
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  Keys() { table_.reserve(static_cast<std::size_t>(kMostRecords)); }
+
+  // The entry of `key`, made empty when the key is new.
+  Entry& Of(std::string_view key) {
+    const std::string_view kept = Keep(key);
+    auto [at, fresh] = table_.try_emplace(kept);
+    if (!fresh) used_ -= kept.size();  // the copy is not needed after all
+    return at->second;
+  }
+
+  std::string_view Keep(std::string_view text) {
+    if (blocks_.empty() || kBlock - used_ < text.size()) {
+      blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, text.size())));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, text.data(), text.size());
+    used_ += text.size();
+    return {at, text.size()};
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;  // of the last block
+  std::unordered_map<std::string_view, Entry> table_;
+};
+
+ImportPlanner::ImportPlanner(PlannedRecords& out, const ImportOptions& options,
                              std::string dataFile)
-    : options_(options), dataFile_(std::move(dataFile)), storedCount_(stored.size()) {
-  plan_.records = std::move(stored);
-  // Room for the most records a data file holds, taken once: the pages are
-  // the system's only when written, and the records never move.
-  plan_.records.reserve(static_cast<std::size_t>(kMostRecords));
-  storedKeys_.reserve(plan_.records.size());
-  importKeys_.reserve(1024);
-  for (std::size_t i = 0; i < plan_.records.size(); ++i)
-    storedKeys_.emplace(DuplicateKey(plan_.records[i]), i);
+    : out_(out), options_(options), dataFile_(std::move(dataFile)), keys_(new Keys) {}
+
+ImportPlanner::~ImportPlanner() = default;
+
+void ImportPlanner::Keep(const CdRecord* stored, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    DuplicateKeyInto(stored[i], key_);
+    Keys::Entry& entry = keys_->Of(key_);
+    if (entry.stored == Keys::kNone) entry.stored = count_;
+    out_.Append(stored[i]);
+    ++count_;
+  }
+  storedCount_ = count_;
 }
 
 // Stores one value in its field; false when it has a problem.
 template <std::size_t N>
 bool ImportPlanner::Store(char (&field)[N], const ImportItem& item, const ImportValue& value) {
+  if (value.text.empty()) return true;  // the field is spaces already
   auto where = [&] { return PlaceOf(item, value) + ": " + value.field; };
   Utf8ToCp437(value.text, options_.transliterate, text_);
   const Cp437Text& text = text_;
@@ -93,19 +140,21 @@ bool ImportPlanner::Add(const ImportItem& item) {
   }
   if (!ok) return true;
 
-  const std::string key = DuplicateKey(rec);
-  if (auto earlier = importKeys_.find(key); earlier != importKeys_.end()) {
+  DuplicateKeyInto(rec, key_);
+  Keys::Entry& entry = keys_->Of(key_);
+  if (entry.imported) {
     ++plan_.skipped;
     plan_.notes.push_back(item.place + ": skipped: " + Describe(rec) +
-                          " is already imported from " + earlier->second);
+                          " is already imported from " + std::string(entry.importedFrom));
     return true;
   }
-  importKeys_.emplace(key, item.place);
-  if (auto same = storedKeys_.find(key); same != storedKeys_.end()) {
-    const std::string number = std::to_string(same->second + 1);
+  if (entry.stored != Keys::kNone) {
+    entry.imported = true;
+    entry.importedFrom = keys_->Keep(item.place);
+    const std::string number = std::to_string(entry.stored + 1);
     if (options_.replace) {
       ++plan_.replaced;
-      plan_.records[same->second] = rec;
+      out_.Replace(entry.stored, rec);
       plan_.notes.push_back(item.place + ": replaces record " + number + ", " + Describe(rec));
     } else {
       ++plan_.skipped;
@@ -114,7 +163,7 @@ bool ImportPlanner::Add(const ImportItem& item) {
     }
     return true;
   }
-  if (plan_.records.size() >= static_cast<std::size_t>(kMostRecords)) {
+  if (count_ >= static_cast<std::size_t>(kMostRecords)) {
     full_ = true;
     plan_.problems.push_back(dataFile_ + " holds " + std::to_string(storedCount_) +
                              " records and the import brings more than " +
@@ -122,8 +171,11 @@ bool ImportPlanner::Add(const ImportItem& item) {
                              std::to_string(kMostRecords) + " records");
     return false;
   }
+  entry.imported = true;
+  entry.importedFrom = keys_->Keep(item.place);
   ++plan_.added;
-  plan_.records.push_back(rec);
+  out_.Append(rec);
+  ++count_;
   return true;
 }
 
@@ -137,10 +189,14 @@ ImportPlan ImportPlanner::Finish() {
 
 ImportPlan PlanImport(const std::vector<CdRecord>& stored, const std::vector<ImportItem>& items,
                       const ImportOptions& options) {
-  ImportPlanner planner(stored, options);
+  RecordList list;
+  ImportPlanner planner(list, options);
+  planner.Keep(stored.data(), stored.size());
   for (const ImportItem& item : items)
     if (!planner.Add(item)) break;
-  return planner.Finish();
+  ImportPlan plan = planner.Finish();
+  plan.records = std::move(list.records);
+  return plan;
 }
 
 }  // namespace velm

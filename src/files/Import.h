@@ -1,13 +1,14 @@
 #pragma once
 // Records coming into the catalogue: the values read from a source (UTF-8,
 // each with its place), checked against the stored records and turned into
-// the new content of the data file. Nothing here touches a file: the command
-// writes what the plan says, or nothing. The plan alone applies the import's
+// the new content of the data file. Nothing here touches a file: the records
+// go to a PlannedRecords, and the command puts the new file in place only
+// when the plan has no problem. The plan alone applies the import's
 // rules (the cut to a field, the twenty tracks, duplicates, the record
 // limit), each with one kind of message; the sources give what they find.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "files/TransferText.h"
@@ -51,8 +52,27 @@ struct ImportOptions {
   bool transliterate = false;
 };
 
+// Where a plan puts the records of the new data file, in their order: the
+// command writes them into the new file as they come, a test keeps them.
+class PlannedRecords {
+ public:
+  virtual ~PlannedRecords() = default;
+  // The next record of the new file.
+  virtual void Append(const CdRecord& rec) = 0;
+  // Record `index` (from 0), appended before, becomes `rec`.
+  virtual void Replace(std::size_t index, const CdRecord& rec) = 0;
+};
+
+// The records in memory.
+class RecordList : public PlannedRecords {
+ public:
+  void Append(const CdRecord& rec) override { records.push_back(rec); }
+  void Replace(std::size_t index, const CdRecord& rec) override { records[index] = rec; }
+  std::vector<CdRecord> records;
+};
+
 struct ImportPlan {
-  std::vector<CdRecord> records;  // the new data file, in order
+  std::vector<CdRecord> records;  // the new data file, in order (PlanImport's alone)
   int added = 0;
   int replaced = 0;
   int skipped = 0;
@@ -63,7 +83,8 @@ struct ImportPlan {
 };
 
 // The plan made one disc at a time, as the sources find them: each disc is
-// checked and placed at once, so no source is held whole in memory.
+// checked and placed at once, so no source is held whole in memory, and the
+// records go to `out` as they are placed.
 //
 // A value too long for its field is cut with a note; a disc with the artist
 // and title of a stored one (the record editor's duplicate key) or of an
@@ -74,32 +95,43 @@ struct ImportPlan {
 class ImportPlanner {
  public:
   // `dataFile` names the data file in the message about the record limit.
-  ImportPlanner(std::vector<CdRecord> stored, const ImportOptions& options,
+  ImportPlanner(PlannedRecords& out, const ImportOptions& options,
                 std::string dataFile = "the data file");
+  ~ImportPlanner();
+  ImportPlanner(const ImportPlanner&) = delete;
+  ImportPlanner& operator=(const ImportPlanner&) = delete;
+
+  // The records the data file holds now, in their order, before any disc
+  // is added (in as many calls as suit the caller).
+  void Keep(const CdRecord* stored, std::size_t count);
 
   // Places one disc; false once the data file would hold more than
   // kMostRecords records: the import is refused and needs no more discs.
   bool Add(const ImportItem& item);
   bool Full() const { return full_; }
 
-  // The plan of every disc added.
+  // The plan of every disc added (its records are in `out`).
   ImportPlan Finish();
 
  private:
+  class Keys;
   template <std::size_t N>
   bool Store(char (&field)[N], const ImportItem& item, const ImportValue& value);
 
   ImportPlan plan_;
+  PlannedRecords& out_;
   Cp437Text text_;  // the value being stored
   ImportOptions options_;
   std::string dataFile_;
-  std::size_t storedCount_;
+  std::size_t storedCount_ = 0;
+  std::size_t count_ = 0;  // the records of the new file so far
   bool full_ = false;
   bool missing_ = false;
-  // The first stored record of each key, as the editor's scan finds it.
-  std::unordered_map<std::string, std::size_t> storedKeys_;
-  // Keys this import has already placed, with the place of the one that did.
-  std::unordered_map<std::string, std::string> importKeys_;
+  std::string key_;  // the key being looked up
+  // Every key of the file so far: the first stored record with it, as the
+  // editor's scan finds it, and the place of the disc of this import that
+  // brought it.
+  std::unique_ptr<Keys> keys_;
 };
 
 // All the discs at once.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "files/Import.h"
 #include "files/ImportFormats.h"
@@ -130,11 +131,22 @@ int RunImport(const TransferOptions& o, const std::string& catalogue, std::istre
       err);
 }
 
+namespace {
+
+// Where a dry run's records go: nowhere.
+class NoRecords : public PlannedRecords {
+ public:
+  void Append(const CdRecord&) override {}
+  void Replace(std::size_t, const CdRecord&) override {}
+};
+
+}  // namespace
+
 int RunImportOf(const TransferOptions& o, const std::string& catalogue, const ImportReading& read,
                 std::ostream& err) {
   const std::string where = catalogue + "/" + o.dataFile;
   std::vector<std::string> problems;
-  std::vector<CdRecord> stored;
+  DataFileFacts facts;
   CatalogueLock lock;
   std::error_code ec;
   const bool exists = fs::is_directory(catalogue, ec);
@@ -144,7 +156,7 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
         Say(err, refusal);
         return 1;
       }
-      const DataFileFacts facts = LookAtDataFile(o.dataFile);
+      facts = LookAtDataFile(o.dataFile);
       if (std::string refusal = DataFileRefusal(facts, where, "nothing imported");
           !refusal.empty()) {
         Say(err, refusal);
@@ -156,7 +168,6 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
         if (facts.tail != 0)
           problems.push_back(where + ": " + Plural(facts.tail, "byte", "bytes") +
                              " after its last whole record: a torn data file is not rewritten");
-        stored = ReadDataFile(o.dataFile, facts.records, static_cast<std::size_t>(kMostRecords));
       }
     }
   } catch (const RunTimeError& e) {
@@ -165,7 +176,26 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
     return 1;
   }
 
-  ImportPlanner planner(std::move(stored), {o.replace, o.transliterate}, where);
+  // The new file is written as the plan goes, and put in place only at the
+  // end, when the plan has no problem.
+  NoRecords nowhere;
+  std::optional<DataFileReplacement> replacement;
+  if (!o.dryRun) replacement.emplace(o.dataFile, where);
+  ImportPlanner planner(replacement ? static_cast<PlannedRecords&>(*replacement) : nowhere,
+                        {o.replace, o.transliterate}, where);
+  if (facts.exists) {
+    try {
+      ReadDataFileBlocks(o.dataFile, facts.records,
+                         [&planner](const CdRecord* block, std::int32_t n) {
+                           planner.Keep(block, static_cast<std::size_t>(n));
+                         });
+    } catch (const RunTimeError& e) {
+      replacement.reset();
+      CloseAllFiles();
+      Say(err, "velm: " + where + ": cannot be read (" + FileErrorText(e.number) + ")");
+      return 1;
+    }
+  }
   PlanSink sink(planner);
   read(sink);
   ImportPlan plan = planner.Finish();
@@ -182,16 +212,18 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
                  where + " is as it was");
     return 1;
   }
-  if (!o.dryRun && (plan.added > 0 || plan.replaced > 0)) {
+  if (replacement && (plan.added > 0 || plan.replaced > 0)) {
     HeldSignals held;
     try {
-      ReplaceDataFile(o.dataFile, plan.records, held);
+      replacement->Put(held);
     } catch (const WriteInterrupted& e) {
+      replacement.reset();
       CloseAllFiles();
       Say(err, "velm: stopped by signal " + std::to_string(e.signal) + "; nothing imported, " +
                    where + " is as it was");
       return 128 + e.signal;
     } catch (const RunTimeError& e) {
+      replacement.reset();
       CloseAllFiles();
       Say(err, "velm: " + where + ": the new data file cannot be written (" +
                    FileErrorText(e.number) + "); nothing imported, the data file is as it was");

@@ -535,7 +535,8 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
                             : column == 2 ? item.title
                             : column == 3 ? item.category
                                           : item.tracks[static_cast<std::size_t>(column - 4)];
-      target.text = fields[c];
+      // The reader's buffer and the value's trade places: no copy.
+      target.text.swap(fields[c]);
     }
     return sink.Disc(item);
   });

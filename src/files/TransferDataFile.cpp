@@ -7,6 +7,7 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/FileGuards.h"
+#include "platform/pc/Errors.h"
 #include "records/DataFile.h"
 #include "records/RecordBlocks.h"
 
@@ -77,17 +78,77 @@ int HeldSignals::Pending() const {
   return 0;
 }
 
-void ReplaceDataFile(const std::string& dosName, const std::vector<CdRecord>& records,
-                     const HeldSignals& held) {
-  ReplacementFile copy(dosName, "IMPORT.~QN", kRecordLength);
-  WriteRecordBlocks(copy.Number(), 1, static_cast<std::int32_t>(records.size()),
-                    [&](CdRecord* block, std::int32_t first, std::int32_t n) {
-                      if (int s = held.Pending()) throw WriteInterrupted{s};
-                      std::memcpy(block, &records[static_cast<std::size_t>(first - 1)],
-                                  static_cast<std::size_t>(n) * sizeof(CdRecord));
-                    });
+DataFileReplacement::DataFileReplacement(const std::string& dosName, const std::string& where) {
+  block_.reserve(static_cast<std::size_t>(kBlockRecords));
+  // No signal between the new file and the handler that removes it.
+  HeldSignals held;
+  try {
+    file_.emplace(dosName, "IMPORT.~QN", kRecordLength);
+  } catch (const RunTimeError& e) {
+    failure_ = e.number;
+    return;
+  }
+  onSignal_.emplace(ReplacementPath(file_->Number()), "velm: stopped by signal ",
+                    "; nothing imported, " + where + " is as it was\n");
+}
+
+DataFileReplacement::~DataFileReplacement() {
+  // The file goes first, then the handler that would remove it.
+  HeldSignals held;
+  file_.reset();
+  onSignal_.reset();
+}
+
+void DataFileReplacement::Fail(int number) {
+  failure_ = number;
+  block_.clear();
+  file_.reset();
+}
+
+void DataFileReplacement::WriteBlock() {
+  if (block_.empty()) return;
+  if (failure_ == 0) {
+    try {
+      const auto n = static_cast<std::int32_t>(block_.size());
+      PutRecords(file_->Number(), written_ + 1, n, block_.data());
+      StartFlush(file_->Number());
+    } catch (const RunTimeError& e) {
+      Fail(e.number);
+    }
+  }
+  written_ += static_cast<std::int32_t>(block_.size());
+  block_.clear();
+}
+
+void DataFileReplacement::Append(const CdRecord& rec) {
+  if (failure_ != 0) return;
+  block_.push_back(rec);
+  if (block_.size() == static_cast<std::size_t>(kBlockRecords)) WriteBlock();
+}
+
+void DataFileReplacement::Replace(std::size_t index, const CdRecord& rec) {
+  if (failure_ != 0) return;
+  const auto written = static_cast<std::size_t>(written_);
+  if (index >= written) {
+    block_[index - written] = rec;
+    return;
+  }
+  try {
+    PutRecord(file_->Number(), static_cast<std::int32_t>(index) + 1, &rec);
+  } catch (const RunTimeError& e) {
+    Fail(e.number);
+  }
+}
+
+void DataFileReplacement::Put(const HeldSignals& held) {
   if (int s = held.Pending()) throw WriteInterrupted{s};
-  copy.Put();
+  WriteBlock();
+  if (failure_ != 0) throw RunTimeError{failure_, 0};
+  if (int s = held.Pending()) throw WriteInterrupted{s};
+  file_->Put();
+  file_.reset();
+  // In place: a signal from here on says nothing of "nothing imported".
+  onSignal_.reset();
 }
 
 }  // namespace velm

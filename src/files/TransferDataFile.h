@@ -5,9 +5,13 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/Import.h"
+#include "platform/dos/FileGuards.h"
+#include "platform/process/Signals.h"
 #include "records/Record.h"
 
 namespace velm {
@@ -57,11 +61,38 @@ struct WriteInterrupted {
   int signal;
 };
 
-// Writes the records to a temporary file beside the data file, flushed, and
-// renames it over the data file: at every moment the old file or the new one
-// is there, whole. A signal held by `held` ends it first with
-// WriteInterrupted, the temporary file removed.
-void ReplaceDataFile(const std::string& dosName, const std::vector<CdRecord>& records,
-                     const HeldSignals& held);
+// The new data file, written as a plan makes it (PlannedRecords) into a
+// temporary file beside the old one, a block at a time, and put in the old
+// one's place at the end: at every moment the old file or the new one is
+// there, whole. Dropped unless put in place, also when a signal ends the
+// run. A write that fails is kept for the end, so that the plan still finds
+// every problem of its input.
+class DataFileReplacement : public PlannedRecords {
+ public:
+  // `where` names the data file in the message of a signal.
+  DataFileReplacement(const std::string& dosName, const std::string& where);
+  ~DataFileReplacement() override;
+
+  void Append(const CdRecord& rec) override;
+  void Replace(std::size_t index, const CdRecord& rec) override;
+
+  // The file service error of the first step that failed, 0 when none has.
+  int Failure() const { return failure_; }
+
+  // Writes the last records, flushes the file and renames it over the data
+  // file, a RunTimeError on the way removing it. A signal held by `held`
+  // ends it first with WriteInterrupted, the temporary file removed.
+  void Put(const HeldSignals& held);
+
+ private:
+  void WriteBlock();
+  void Fail(int number);
+
+  std::optional<ReplacementFile> file_;
+  std::optional<EndOnSignal> onSignal_;
+  std::vector<CdRecord> block_;  // the records after the first written_
+  std::int32_t written_ = 0;
+  int failure_ = 0;
+};
 
 }  // namespace velm

@@ -97,8 +97,28 @@ void SaveIfWanted(int file, std::int32_t& recordNumber) {
 
 }  // namespace
 
+namespace {
+
+template <std::size_t N>
+void AppendUpCased(const char (&field)[N], std::string& out) {
+  std::size_t n = N;
+  while (n > 0 && field[n - 1] == ' ') --n;
+  AppendUpCase(out, std::string_view(field, n));
+}
+
+}  // namespace
+
+void DuplicateKeyInto(const CdRecord& rec, std::string& out) {
+  out.clear();
+  AppendUpCased(rec.FirstName, out);
+  AppendUpCased(rec.LastName, out);
+  AppendUpCased(rec.Title, out);
+}
+
 std::string DuplicateKey(const CdRecord& rec) {
-  return UpCase(Text(rec.FirstName)) + UpCase(Text(rec.LastName)) + UpCase(Text(rec.Title));
+  std::string key;
+  DuplicateKeyInto(rec, key);
+  return key;
 }
 
 std::int16_t EditFormField(std::int16_t fieldIndex) {

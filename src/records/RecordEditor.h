@@ -28,5 +28,7 @@ std::int16_t EditSongs();
 // The key two discs are the same disc by: first name, last name and title,
 // each without trailing spaces, upper-cased and joined.
 std::string DuplicateKey(const CdRecord& rec);
+// The same key into `out`, which keeps its room from one key to the next.
+void DuplicateKeyInto(const CdRecord& rec, std::string& out);
 
 }  // namespace velm

@@ -161,6 +161,34 @@ TEST(TransferCommand, DryRunWritesNothingAndASecondImportAddsNothing) {
   EXPECT_EQ(now.substr(kRecordLength + 36, 5), "DAVIS");
 }
 
+// The new file is written a block at a time as the import goes: a stored
+// record replaced after its block went out, one replaced in the block still
+// being filled, and a new one after them all.
+TEST(TransferCommand, ReplacedRecordsLandInTheirPlacesWhereverTheirBlockIs) {
+  Catalogue c;
+  TempDir work;
+  std::vector<CdRecord> stored;
+  for (int i = 0; i < 1200; ++i) stored.push_back(Disc("", "Artist " + std::to_string(i), "Title"));
+  const std::string bytes = Bytes(stored);
+  WriteHostFile(c.Data(), bytes);
+  WriteHostFile(work.Join("fix.csv"),
+                "last_name,title,track_1\r\nArtist 0,Title,first\r\nArtist 1199,Title,last\r\n"
+                "Artist 600,Title,middle\r\nNew,One,\r\n");
+  CommandOptions here;
+  here.directory = work.Path();
+  CommandResult r = c.Run({"import", "fix.csv", "--replace"}, here);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("1 record added, 3 replaced"), std::string::npos) << r.err;
+  const std::string now = ReadHostFile(c.Data());
+  ASSERT_EQ(now.size(), bytes.size() + kRecordLength);
+  std::vector<CdRecord> expected = stored;
+  expected[0] = Disc("", "Artist 0", "Title", "", {"first"});
+  expected[1199] = Disc("", "Artist 1199", "Title", "", {"last"});
+  expected[600] = Disc("", "Artist 600", "Title", "", {"middle"});
+  expected.push_back(Disc("", "New", "One"));
+  EXPECT_TRUE(now == Bytes(expected));
+}
+
 TEST(TransferCommand, AnyProblemLeavesTheDataFileAsItWas) {
   Catalogue c;
   TempDir work;

@@ -268,8 +268,10 @@ TEST(TransferFaults, BytesAfterTheLastWholeRecordAreNeverDroppedInSilence) {
   }
 }
 
-// Starts the built program with its standard input from a file.
-pid_t Start(const std::vector<std::string>& args, const std::string& input) {
+// Starts the built program with its standard input from a file (and its
+// standard error to one).
+pid_t Start(const std::vector<std::string>& args, const std::string& input,
+            const std::string& errors = "/dev/null") {
   std::vector<std::string> argv = {VELM_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> argp;
@@ -278,7 +280,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& input) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
   posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -316,6 +318,48 @@ TEST(TransferFaults, ASignalDuringTheWriteLeavesNoTemporaryFile) {
     EXPECT_FALSE(HostExists(c.Data("IMPORT.~QN"))) << "signal " << signal;
   }
   EXPECT_GT(caught, 0) << "the temporary file was never seen";
+}
+
+// The new data file is written while the input is read: a signal while the
+// import waits for more input ends it at once, the new file removed.
+TEST(TransferFaults, ASignalWhileTheInputStallsEndsTheImportAtOnce) {
+  TempDir in;
+  const std::string fifo = in.Join("rows");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Held open first, so that the program's open of it does not wait.
+  const int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  Catalogue c;
+  const pid_t pid =
+      Start({"--dir", c.dir.Path(), "import", "--format", "csv"}, fifo, in.Join("err.txt"));
+  ASSERT_GT(pid, 0);
+  const std::string rows = "last_name,title\r\nOne,T\r\n";
+  ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  const auto start = std::chrono::steady_clock::now();
+  while (!HostExists(c.Data("IMPORT.~QN")) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+    ::usleep(1000);  // polls for the file: nothing to wait on
+  ASSERT_TRUE(HostExists(c.Data("IMPORT.~QN")));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+    ::usleep(1000);
+  ::close(writer);
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the import went on waiting for its input after SIGINT";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  EXPECT_FALSE(HostExists(c.Data("IMPORT.~QN")));
+  EXPECT_FALSE(HostExists(c.Data()));
+  const std::string err = ReadHostFile(in.Join("err.txt"));
+  EXPECT_TRUE(
+      Has(err, "velm: stopped by signal 2; nothing imported, " + c.Data() + " is as it was"))
+      << err;
 }
 
 TEST(TransferFaults, ANonRegularDataFileIsRefused) {

@@ -190,6 +190,8 @@ void PutReplacement(int fileNumber, VELM_HERE);
 // Closes and removes a replacement that is not to be put in place; nothing
 // when the number is not open. Never fails.
 void DropReplacement(int fileNumber);
+// The host path of a replacement's new file; "" when the number is none.
+std::string ReplacementPath(int fileNumber);
 bool FileIsOpen(int fileNumber);
 
 // --- text files --------------------------------------------------------------

@@ -452,6 +452,11 @@ int CreateReplacement(const std::string& target, const std::string& tempLeaf, in
   return number;
 }
 
+std::string ReplacementPath(int fileNumber) {
+  if (fileNumber < 1 || fileNumber > kMaxFiles || !Table()[fileNumber]) return "";
+  return Table()[fileNumber]->replaces ? Table()[fileNumber]->tempPath : "";
+}
+
 void PutReplacement(int fileNumber, Where where) {
   constexpr std::string_view kOp = "PutReplacement";
   OpenFile& entry = LookupAny(fileNumber, where, kOp);

@@ -234,9 +234,22 @@ char UpCase(char c) {
   }
 }
 
+void AppendUpCase(std::string& out, std::string_view text) {
+  // Each byte's capital, worked out once.
+  static const auto kCapitals = [] {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = UpCase(static_cast<char>(b));
+    return table;
+  }();
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[start + i] = kCapitals[static_cast<unsigned char>(text[i])];
+}
+
 std::string UpCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = UpCase(c);
+  std::string out;
+  AppendUpCase(out, text);
   return out;
 }
 

@@ -53,6 +53,8 @@ std::string Cp437ToUtf8(std::string_view cp437, Cp437Controls controls = Cp437Co
 // become capitals; nothing else changes.
 char UpCase(char c);
 std::string UpCase(std::string_view text);
+// The same, appended to `out`.
+void AppendUpCase(std::string& out, std::string_view text);
 
 // The plain capital letters a Latin letter of code page 437 with an accent
 // (a cedilla, an acute or grave accent, a circumflex, a diaeresis, a ring or

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <iterator>
 
 #include "platform/pc/Errors.h"
 
@@ -50,7 +52,53 @@ void Catch(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
+// What the EndOnSignal alive says and removes; the strings are its own and
+// are not changed while its handlers are in place.
+const char* gEndPath = nullptr;
+const char* gEndBefore = nullptr;
+const char* gEndAfter = nullptr;
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void WriteAll(const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(STDERR_FILENO, text, length);
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void OnEndAtOnce(int sig) {
+  if (gEndPath != nullptr) unlink(gEndPath);
+  char number[4];
+  std::size_t digits = 0;
+  for (int n = sig; digits == 0 || n > 0; n /= 10)
+    number[digits++] = static_cast<char>('0' + n % 10);
+  WriteAll(gEndBefore, strlen(gEndBefore));
+  while (digits > 0) WriteAll(&number[--digits], 1);
+  WriteAll(gEndAfter, strlen(gEndAfter));
+  _exit(128 + sig);
+}
+
 }  // namespace
+
+EndOnSignal::EndOnSignal(std::string path, std::string before, std::string after)
+    : path_(std::move(path)), before_(std::move(before)), after_(std::move(after)) {
+  gEndPath = path_.c_str();
+  gEndBefore = before_.c_str();
+  gEndAfter = after_.c_str();
+  struct sigaction sa {};
+  sa.sa_handler = OnEndAtOnce;
+  sigemptyset(&sa.sa_mask);
+  for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &sa, &old_[i]);
+}
+
+EndOnSignal::~EndOnSignal() {
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i)
+    sigaction(kEndSignals[i], &old_[i], nullptr);
+}
 
 void InstallSignalHandlers() {
   bool expected = false;

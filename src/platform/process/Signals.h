@@ -6,6 +6,9 @@
 // way so the console can redraw a resized terminal. SIGPIPE is ignored: a
 // write to a closed pipe fails with EPIPE instead of killing the program.
 
+#include <csignal>
+#include <string>
+
 namespace velm {
 
 // Installs the handlers (once; later calls do nothing). Safe to call early in
@@ -42,5 +45,22 @@ bool TakeResizeNotice();
 
 // The handlers are installed: SIGWINCH reaches the self-pipe.
 bool SignalHandlersInstalled();
+
+// For a command of the command line, which has no key reader to see a
+// note: while it lives, a terminating signal removes the file at `path` (a
+// file being written that must not outlive the run), writes `before`, the
+// signal's number and `after` to standard error, and ends the process at
+// once with 128 + the signal. The handlers it replaced come back after it.
+class EndOnSignal {
+ public:
+  EndOnSignal(std::string path, std::string before, std::string after);
+  ~EndOnSignal();
+  EndOnSignal(const EndOnSignal&) = delete;
+  EndOnSignal& operator=(const EndOnSignal&) = delete;
+
+ private:
+  std::string path_, before_, after_;
+  struct sigaction old_[4];
+};
 
 }  // namespace velm
