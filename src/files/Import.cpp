@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 
@@ -26,9 +27,9 @@ const std::string& PlaceOf(const ImportItem& item, const ImportValue& value) {
   return value.place.empty() ? item.place : value.place;
 }
 
-// The keys of the new file. Each key and place is kept once, in blocks
-// that never move, so the table holds views of them and a disc costs no
-// allocation of its own.
+// The keys of the new file. Each key and place is kept once in a pool that
+// never moves and is given back whole, so the table holds views of them and
+// a disc costs no allocation of its own.
 class ImportPlanner::Keys {
  public:
   struct Entry {
@@ -38,32 +39,21 @@ class ImportPlanner::Keys {
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  Keys() { table_.reserve(static_cast<std::size_t>(kMostRecords)); }
+  Keys() : table_(&pool_) { table_.reserve(static_cast<std::size_t>(kMostRecords)); }
 
-  // The entry of `key`, made empty when the key is new.
-  Entry& Of(std::string_view key) {
-    const std::string_view kept = Keep(key);
-    auto [at, fresh] = table_.try_emplace(kept);
-    if (!fresh) used_ -= kept.size();  // the copy is not needed after all
-    return at->second;
-  }
+  // The entry of `key`, made empty when the key is new. (A key already there
+  // leaves its copy unused in the pool: a skipped disc's few bytes.)
+  Entry& Of(std::string_view key) { return table_.try_emplace(Keep(key)).first->second; }
 
   std::string_view Keep(std::string_view text) {
-    if (blocks_.empty() || kBlock - used_ < text.size()) {
-      blocks_.push_back(std::make_unique<char[]>(std::max(kBlock, text.size())));
-      used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
+    auto* at = static_cast<char*>(pool_.allocate(std::max<std::size_t>(text.size(), 1), 1));
     std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
     return {at, text.size()};
   }
 
  private:
-  static constexpr std::size_t kBlock = 64 * 1024;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;  // of the last block
-  std::unordered_map<std::string_view, Entry> table_;
+  std::pmr::monotonic_buffer_resource pool_;
+  std::pmr::unordered_map<std::string_view, Entry> table_;
 };
 
 ImportPlanner::ImportPlanner(PlannedRecords& out, const ImportOptions& options,
@@ -88,37 +78,41 @@ template <std::size_t N>
 bool ImportPlanner::Store(char (&field)[N], const ImportItem& item, const ImportValue& value) {
   if (value.text.empty()) return true;  // the field is spaces already
   auto where = [&] { return PlaceOf(item, value) + ": " + value.field; };
-  Utf8ToCp437(value.text, options_.transliterate, text_);
-  const Cp437Text& text = text_;
-  if (text.badUtf8) {
-    plan_.problems.push_back(where() + ": the text is not UTF-8");
-    return false;
-  }
-  if (!text.missing.empty()) {
-    // One line for the value, each character named once.
-    std::vector<char32_t> chars;
-    for (char32_t ch : text.missing)
-      if (std::find(chars.begin(), chars.end(), ch) == chars.end()) chars.push_back(ch);
-    std::string line = where() + (chars.size() == 1 ? ": the character " : ": the characters ");
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-      if (i > 0) line += ", ";
-      line += DescribeCharacter(chars[i]);
+  // Printable ASCII is its own code page 437 text.
+  std::string_view bytes = value.text;
+  if (!IsPrintableAscii(bytes)) {
+    Utf8ToCp437(value.text, options_.transliterate, text_);
+    if (text_.badUtf8) {
+      plan_.problems.push_back(where() + ": the text is not UTF-8");
+      return false;
     }
-    line += chars.size() == 1 ? " has no code page 437 form" : " have no code page 437 form";
-    if (options_.transliterate) line += ", nor a transliteration";
-    plan_.problems.push_back(std::move(line));
-    missing_ = true;
-    return false;
+    if (!text_.missing.empty()) {
+      // One line for the value, each character named once.
+      std::vector<char32_t> chars;
+      for (char32_t ch : text_.missing)
+        if (std::find(chars.begin(), chars.end(), ch) == chars.end()) chars.push_back(ch);
+      std::string line = where() + (chars.size() == 1 ? ": the character " : ": the characters ");
+      for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += DescribeCharacter(chars[i]);
+      }
+      line += chars.size() == 1 ? " has no code page 437 form" : " have no code page 437 form";
+      if (options_.transliterate) line += ", nor a transliteration";
+      plan_.problems.push_back(std::move(line));
+      missing_ = true;
+      return false;
+    }
+    bytes = text_.bytes;
   }
   // Trailing spaces are the field's filling: only what lies before them counts.
-  std::size_t used = text.bytes.size();
-  while (used > 0 && text.bytes[used - 1] == ' ') --used;
+  std::size_t used = bytes.size();
+  while (used > 0 && bytes[used - 1] == ' ') --used;
   if (used > N) {
     ++plan_.cut;
     plan_.notes.push_back(where() + ": cut to " + std::to_string(N) + " characters (" +
-                          FieldToUtf8(std::string_view(text.bytes).substr(0, N)) + ")");
+                          FieldToUtf8(bytes.substr(0, N)) + ")");
   }
-  Assign(field, text.bytes);
+  Assign(field, bytes);
   return true;
 }
 

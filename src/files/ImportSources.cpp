@@ -18,6 +18,7 @@
 #include "files/Compilation.h"
 #include "files/Csv.h"
 #include "files/Export.h"
+#include "files/ReadAhead.h"
 #include "platform/media/AudioTags.h"
 #include "platform/media/CueSheets.h"
 
@@ -55,14 +56,12 @@ std::string LinePlace(const std::string& name, int line) {
   return name + ": line " + std::to_string(line);
 }
 
-// Feeds every block of a source to a CSV reader; its fault is a problem.
-void ParseBlocks(const SourceInput& in, CsvReader& reader, ImportSink& sink) {
-  bool going = true;
-  for (std::string_view block = in.bytes->Next(); going && !block.empty(); block = in.bytes->Next())
-    going = reader.Feed(block);
-  if (going) reader.Finish();
-  if (reader.ErrorLine() != 0)
-    sink.Problem(LinePlace(in.name, reader.ErrorLine()) + ": not CSV (" + reader.Error() + ")");
+// Gives every row of a source's CSV to `row`, read ahead on a thread of its
+// own; the text's fault is a problem.
+void ParseRows(const SourceInput& in, const CsvReader::RowFunction& row, ImportSink& sink) {
+  const CsvFault fault = ReadCsvAhead(*in.bytes, row);
+  if (fault.line != 0)
+    sink.Problem(LinePlace(in.name, fault.line) + ": not CSV (" + fault.error + ")");
 }
 
 bool TooLong(const std::string& name, int line, std::size_t fields, std::size_t columns,
@@ -494,7 +493,7 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
   ImportItem item = Item("");
   for (std::size_t k = 0; k < kRecordTracks; ++k)
     item.tracks.push_back(Value("", "", TrackColumnName(static_cast<int>(k) + 1)));
-  CsvReader reader([&](int line, std::vector<std::string>& fields) {
+  auto row = [&](int line, std::vector<std::string>& fields) {
     if (header) {
       header = false;
       std::vector<bool> seen(4 + kRecordTracks);
@@ -536,11 +535,11 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
                             : column == 3 ? item.category
                                           : item.tracks[static_cast<std::size_t>(column - 4)];
       // The reader's buffer and the value's trade places: no copy.
-      target.text.swap(fields[c]);
+      if (!fields[c].empty()) target.text.swap(fields[c]);
     }
     return sink.Disc(item);
-  });
-  ParseBlocks(in, reader, sink);
+  };
+  ParseRows(in, row, sink);
 }
 
 std::string WithoutDiscogsSuffix(const std::string& artist) {
@@ -555,7 +554,7 @@ void ReadDiscogs(const SourceInput& in, ImportSink& sink) {
   bool usable = true;
   std::size_t columns = 0;
   int artist = -1, title = -1, format = -1;
-  CsvReader reader([&](int line, std::vector<std::string>& fields) {
+  auto row = [&](int line, std::vector<std::string>& fields) {
     if (header) {
       header = false;
       columns = fields.size();
@@ -587,8 +586,8 @@ void ReadDiscogs(const SourceInput& in, ImportSink& sink) {
     item.title = Value(field(title), "", "Title");
     item.category = Value(field(format), "", "Format");
     return sink.Disc(item);
-  });
-  ParseBlocks(in, reader, sink);
+  };
+  ParseRows(in, row, sink);
 }
 
 void ReadJson(const SourceInput& in, ImportSink& sink) {

@@ -75,6 +75,12 @@ bool DecodeUtf8(std::string_view s, std::u32string& out) {
   return true;
 }
 
+bool IsPrintableAscii(std::string_view text) {
+  for (char c : text)
+    if (!Plain(static_cast<std::uint8_t>(c))) return false;
+  return true;
+}
+
 Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate) {
   Cp437Text result;
   Utf8ToCp437(utf8, transliterate, result);

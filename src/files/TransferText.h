@@ -28,6 +28,9 @@ struct Cp437Text {
 Cp437Text Utf8ToCp437(std::string_view utf8, bool transliterate);
 // The same into `out`, whose room is used again.
 void Utf8ToCp437(std::string_view utf8, bool transliterate, Cp437Text& out);
+// True when the text is printable ASCII alone: its own UTF-8 and code page
+// 437 form at once.
+bool IsPrintableAscii(std::string_view text);
 
 // Decodes UTF-8; false at the first byte sequence that is not UTF-8.
 bool DecodeUtf8(std::string_view utf8, std::u32string& out);

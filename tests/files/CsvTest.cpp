@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
+
+#include "files/ReadAhead.h"
 
 namespace velm::test {
 namespace {
@@ -93,6 +98,60 @@ TEST(Csv, RowsAreTheSameWhateverTheBlocksTheTextComesIn) {
   EXPECT_EQ(whole.rows[4].fields, (Fields{"lone"}));
   EXPECT_EQ(whole.rows[5].fields, (Fields{"cr", "x"}));
   EXPECT_EQ(whole.rows[7].fields, (Fields{"   "}));
+}
+
+// Rows read ahead on a thread of their own, as the whole text read at once
+// has them.
+std::vector<CsvRow> RowsAhead(const std::string& text, std::size_t stopAfter, CsvFault& fault) {
+  std::istringstream in(text);
+  InputBlocks blocks(in);
+  std::vector<CsvRow> rows;
+  fault = ReadCsvAhead(blocks, [&](int line, std::vector<std::string>& fields) {
+    rows.push_back(CsvRow{line, fields});
+    return rows.size() < stopAfter;
+  });
+  return rows;
+}
+
+TEST(Csv, RowsReadAheadComeInOrderWithTheirLinesUntilStoppedOrAFault) {
+  // Many blocks and batches; a quoted line end now and then moves the lines.
+  std::string text = "first,second\r\n";
+  for (int i = 0; i < 5000; ++i) {
+    text += std::to_string(i) + "," + std::string(static_cast<std::size_t>(i % 40), 'x');
+    text += i % 97 == 0 ? ",\"two\r\nlines\"\r\n" : "\r\n";
+  }
+  const CsvTable whole = ParseCsv(text);
+  ASSERT_EQ(whole.errorLine, 0);
+  CsvFault fault;
+  const std::vector<CsvRow> all = RowsAhead(text, whole.rows.size() + 1, fault);
+  EXPECT_EQ(fault.line, 0);
+  ASSERT_EQ(all.size(), whole.rows.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(all[i].line, whole.rows[i].line) << i;
+    ASSERT_EQ(all[i].fields, whole.rows[i].fields) << i;
+  }
+
+  // The row function's false ends the reading at that row.
+  EXPECT_EQ(RowsAhead(text, 300, fault).size(), 300u);
+  EXPECT_EQ(fault.line, 0);
+
+  // A fault comes after every row before it.
+  const std::string bad = text + "9999,a\"b\r\nmore,rows\r\n";
+  const std::vector<CsvRow> before = RowsAhead(bad, whole.rows.size() + 10, fault);
+  EXPECT_EQ(before.size(), whole.rows.size());
+  EXPECT_EQ(fault.line, whole.rows.back().line + 1);
+  EXPECT_FALSE(fault.error.empty());
+}
+
+TEST(Csv, AFailureOfTheReadingThreadComesOutOnTheCallingOne) {
+  struct Broken : std::streambuf {
+    int_type underflow() override { throw std::runtime_error("the disk is gone"); }
+  } broken;
+  std::istream in(&broken);
+  in.exceptions(std::ios::badbit);
+  InputBlocks blocks(in);
+  EXPECT_THROW(ReadCsvAhead(blocks, [](int, std::vector<std::string>&) { return true; }),
+               std::runtime_error);
 }
 
 }  // namespace

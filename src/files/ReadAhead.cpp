@@ -1,0 +1,138 @@
+#include "files/ReadAhead.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace velm {
+namespace {
+
+// Rows go over in batches, so that the two threads meet once a batch and
+// not once a row. A row's strings trade places with the reader's, and come
+// back to it empty with their room: nothing is copied on the way.
+constexpr std::size_t kBatch = 256;
+
+struct Row {
+  int line = 0;
+  std::vector<std::string> fields;
+};
+
+// The first `used` rows are the batch; the others keep their room.
+struct Batch {
+  std::vector<Row> rows;
+  std::size_t used = 0;
+};
+
+// The one batch between the threads.
+class Handover {
+ public:
+  // The reader's side: swaps its full batch for an empty one once the
+  // planner has taken the one before; `last` ends the reading. False once
+  // the planner wants no more.
+  bool Give(Batch& batch, bool last) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ || stop_; });
+    if (stop_) return false;
+    std::swap(batch, slot_);
+    batch.used = 0;
+    waiting_ = true;
+    end_ = last;
+    changed_.notify_all();
+    return true;
+  }
+
+  // The planner's side: swaps its batch, done with, for the next one; false
+  // once the reader has ended and every batch was taken.
+  bool Take(Batch& batch) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ || finished_; });
+    if (!waiting_) return false;
+    std::swap(batch, slot_);
+    waiting_ = false;
+    finished_ = end_;
+    changed_.notify_all();
+    return true;
+  }
+
+  // The planner wants no more: the reader's next Give returns false.
+  void Stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Batch slot_;
+  bool waiting_ = false;   // slot_ holds a batch for the planner
+  bool end_ = false;       // ...and it is the reader's last
+  bool finished_ = false;  // the last batch was taken
+  bool stop_ = false;
+};
+
+// Every block of `bytes` through `reader`; its fault, if any.
+CsvFault Parse(InputBlocks& bytes, CsvReader& reader) {
+  bool going = true;
+  for (std::string_view block = bytes.Next(); going && !block.empty(); block = bytes.Next())
+    going = reader.Feed(block);
+  if (going) reader.Finish();
+  return {reader.ErrorLine(), reader.Error()};
+}
+
+}  // namespace
+
+CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row) {
+  Handover handover;
+  CsvFault fault;
+  std::exception_ptr failure;
+  std::thread reader;
+  try {
+    reader = std::thread([&] {
+      Batch batch;
+      try {
+        CsvReader csv([&](int line, std::vector<std::string>& fields) {
+          if (batch.used == batch.rows.size()) batch.rows.emplace_back();
+          Row& r = batch.rows[batch.used++];
+          r.line = line;
+          r.fields.swap(fields);
+          return batch.used < kBatch || handover.Give(batch, false);
+        });
+        fault = Parse(bytes, csv);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      handover.Give(batch, true);
+    });
+  } catch (const std::system_error&) {
+    CsvReader csv(row);
+    return Parse(bytes, csv);
+  }
+  // However this thread leaves, the reader is told to stop and waited for.
+  struct Join {
+    Handover& handover;
+    std::thread& reader;
+    ~Join() {
+      handover.Stop();
+      if (reader.joinable()) reader.join();
+    }
+  } join{handover, reader};
+
+  Batch batch;
+  bool taking = true;
+  while (taking && handover.Take(batch)) {
+    for (std::size_t i = 0; taking && i < batch.used; ++i)
+      taking = row(batch.rows[i].line, batch.rows[i].fields);
+    batch.used = 0;
+  }
+  handover.Stop();
+  reader.join();
+  if (failure) std::rethrow_exception(failure);
+  return fault;
+}
+
+}  // namespace velm
