@@ -35,8 +35,7 @@ int RunExport(const TransferOptions& o, const std::string& catalogue, std::ostre
                    " after its last whole record, not exported");
     if (o.format == "html") {
       // The page holds every disc at once.
-      ExportHtml(ReadDataFile(o.dataFile, facts.records, 0), o.hasTitle ? o.title : o.dataFile,
-                 out);
+      ExportHtml(ReadDataFile(o.dataFile, facts.records), o.hasTitle ? o.title : o.dataFile, out);
       out.flush();
     } else {
       ExportWriter writer(o.format == "json" ? ExportFormat::kJson : ExportFormat::kCsv, out);

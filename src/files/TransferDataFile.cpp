@@ -49,10 +49,9 @@ void ReadDataFileBlocks(const std::string& dosName, std::int32_t records,
   file.Close();
 }
 
-std::vector<CdRecord> ReadDataFile(const std::string& dosName, std::int32_t records,
-                                   std::size_t room) {
+std::vector<CdRecord> ReadDataFile(const std::string& dosName, std::int32_t records) {
   std::vector<CdRecord> out;
-  out.reserve(std::max(room, static_cast<std::size_t>(records)));
+  out.reserve(static_cast<std::size_t>(records));
   ReadDataFileBlocks(dosName, records, [&out](const CdRecord* block, std::int32_t n) {
     out.insert(out.end(), block, block + n);
   });

@@ -35,9 +35,8 @@ std::string DataFileRefusal(const DataFileFacts& facts, const std::string& where
 // Reads the whole records of the data file a block at a time.
 void ReadDataFileBlocks(const std::string& dosName, std::int32_t records,
                         const std::function<void(const CdRecord*, std::int32_t)>& visit);
-// The whole records in memory, with room for `room` records in all.
-std::vector<CdRecord> ReadDataFile(const std::string& dosName, std::int32_t records,
-                                   std::size_t room);
+// The whole records in memory.
+std::vector<CdRecord> ReadDataFile(const std::string& dosName, std::int32_t records);
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT held back while it lives: a write in
 // progress asks Pending() and gives up, its temporary file removed, and
