@@ -91,6 +91,12 @@ CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row) {
   CsvFault fault;
   std::exception_ptr failure;
   std::thread reader;
+  auto here = [&] {
+    CsvReader csv(row);
+    return Parse(bytes, csv);
+  };
+  // On one core a second thread only costs.
+  if (std::thread::hardware_concurrency() < 2) return here();
   try {
     reader = std::thread([&] {
       Batch batch;
@@ -109,8 +115,7 @@ CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row) {
       handover.Give(batch, true);
     });
   } catch (const std::system_error&) {
-    CsvReader csv(row);
-    return Parse(bytes, csv);
+    return here();
   }
   // However this thread leaves, the reader is told to stop and waited for.
   struct Join {

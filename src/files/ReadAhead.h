@@ -18,7 +18,8 @@ struct CsvFault {
 // row to `row` on the calling thread, in order, as CsvReader does; `row`
 // returning false ends the reading. Returns once both threads are done. An
 // exception of the reading comes out here, after the rows before it.
-// Without a thread to be had, all of it runs here.
+// On a machine of one core, or without a thread to be had, all of it runs
+// here.
 CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row);
 
 }  // namespace velm
