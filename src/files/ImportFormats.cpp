@@ -4,14 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/pc/Cp437.h"
+
 namespace velm {
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string_view WithoutBom(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -43,7 +39,7 @@ bool LooksLikeCueSheet(std::string_view text) {
 }
 
 bool LooksLikeDiscogs(std::string_view text) {
-  const std::string header = Lower(std::string(FirstLine(text)));
+  const std::string header = AsciiLower(std::string(FirstLine(text)));
   return header.find("release_id") != std::string::npos ||
          header.find("catalog#") != std::string::npos;
 }
@@ -86,7 +82,7 @@ std::string ImportFormatNames() {
 
 const ImportFormat* DetectFormat(const std::string& name, std::string_view firstBytes) {
   const bool standardInput = name.empty();
-  const std::string ext = Lower(std::filesystem::path(name).extension().string());
+  const std::string ext = AsciiLower(std::filesystem::path(name).extension().string());
   std::vector<const ImportFormat*> owners, others;
   for (const ImportFormat& f : ImportFormats()) {
     if (f.directory || (standardInput && !f.standardInput)) continue;

@@ -21,6 +21,7 @@
 #include "files/ReadAhead.h"
 #include "platform/media/AudioTags.h"
 #include "platform/media/CueSheets.h"
+#include "platform/pc/Cp437.h"
 
 namespace velm {
 namespace {
@@ -30,12 +31,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kBlockBytes = 256 * 1024;
 // A cue sheet is a few KB; a longer file is none.
 constexpr std::size_t kLongestCueSheet = 4 << 20;
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 ImportValue Value(std::string text, std::string place, std::string field) {
   return ImportValue{std::move(text), std::move(place), std::move(field)};
@@ -190,7 +185,7 @@ class JsonRecords : public nlohmann::json::json_sax_t {
   bool key(string_t& key) override {
     stream_.Met();
     if (skip_ > 0) return true;
-    const std::string k = Lower(key);
+    const std::string k = AsciiLower(key);
     key_ = Key::kIgnored;
     if (std::find(seen_.begin(), seen_.end(), k) != seen_.end()) {
       sink_.Problem(place_ + ": the key \"" + key + "\" is there twice");
@@ -498,7 +493,7 @@ void ReadCsv(const SourceInput& in, ImportSink& sink) {
       header = false;
       std::vector<bool> seen(4 + kRecordTracks);
       for (const std::string& raw : fields) {
-        const std::string col = Lower(raw);
+        const std::string col = AsciiLower(raw);
         int field = -1;
         for (int i = 0; i < 4; ++i)
           if (col == kTransferFieldNames[i]) field = i;
@@ -560,7 +555,7 @@ void ReadDiscogs(const SourceInput& in, ImportSink& sink) {
       columns = fields.size();
       auto column = [&fields](const char* wanted) {
         for (std::size_t i = 0; i < fields.size(); ++i)
-          if (Lower(fields[i]) == Lower(wanted)) return static_cast<int>(i);
+          if (AsciiLower(fields[i]) == AsciiLower(wanted)) return static_cast<int>(i);
         return -1;
       };
       artist = column("Artist");

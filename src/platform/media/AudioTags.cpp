@@ -7,14 +7,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/pc/Cp437.h"
+
 namespace velm {
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 // The first value of a property, as UTF-8.
 std::string First(const TagLib::PropertyMap& map, const char* key) {
@@ -41,7 +37,7 @@ int LeadingNumber(const std::string& text) {
 bool IsAudioFileName(const std::string& name) {
   auto dot = name.rfind('.');
   if (dot == std::string::npos) return false;
-  const std::string ext = Lower(name.substr(dot + 1));
+  const std::string ext = AsciiLower(name.substr(dot + 1));
   return ext == "flac" || ext == "mp3" || ext == "ogg" || ext == "oga" || ext == "opus" ||
          ext == "m4a";
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/dos/Descriptors.h"
+#include "platform/pc/Cp437.h"
 
 namespace velm {
 namespace {
@@ -45,12 +46,8 @@ std::string Field(cdtext_t* text, cdtext_field_t field, track_t track) {
   return s ? std::string(s) : std::string();
 }
 
-bool LowerEndsWith(const std::string& s, const char* suffix) {
-  const std::size_t n = std::strlen(suffix);
-  if (s.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-  return true;
+bool LowerEndsWith(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() && AsciiLower(s.substr(s.size() - suffix.size())) == suffix;
 }
 
 // A valid UTF-8 text that is not plain ASCII.

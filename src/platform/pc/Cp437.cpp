@@ -247,6 +247,13 @@ void AppendUpCase(std::string& out, std::string_view text) {
     out[start + i] = kCapitals[static_cast<unsigned char>(text[i])];
 }
 
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::string UpCase(std::string_view text) {
   std::string out;
   AppendUpCase(out, text);

@@ -56,6 +56,10 @@ std::string UpCase(std::string_view text);
 // The same, appended to `out`.
 void AppendUpCase(std::string& out, std::string_view text);
 
+// The text with A-Z as a-z and every other byte as it is: how file name
+// extensions, column names and keys are compared whatever their case.
+std::string AsciiLower(std::string_view text);
+
 // The plain capital letters a Latin letter of code page 437 with an accent
 // (a cedilla, an acute or grave accent, a circumflex, a diaeresis, a ring or
 // a tilde) is written with: "E" for é, è, ê, ë and É, "N" for ñ and Ñ; "AE"
