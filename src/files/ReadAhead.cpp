@@ -117,25 +117,24 @@ CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row) {
   } catch (const std::system_error&) {
     return here();
   }
-  // However this thread leaves, the reader is told to stop and waited for.
-  struct Join {
-    Handover& handover;
-    std::thread& reader;
-    ~Join() {
-      handover.Stop();
-      if (reader.joinable()) reader.join();
+  {
+    // However this block is left, the reader is told to stop and waited for.
+    struct Join {
+      Handover& handover;
+      std::thread& reader;
+      ~Join() {
+        handover.Stop();
+        reader.join();
+      }
+    } join{handover, reader};
+    Batch batch;
+    bool taking = true;
+    while (taking && handover.Take(batch)) {
+      for (std::size_t i = 0; taking && i < batch.used; ++i)
+        taking = row(batch.rows[i].line, batch.rows[i].fields);
+      batch.used = 0;
     }
-  } join{handover, reader};
-
-  Batch batch;
-  bool taking = true;
-  while (taking && handover.Take(batch)) {
-    for (std::size_t i = 0; taking && i < batch.used; ++i)
-      taking = row(batch.rows[i].line, batch.rows[i].fields);
-    batch.used = 0;
   }
-  handover.Stop();
-  reader.join();
   if (failure) std::rethrow_exception(failure);
   return fault;
 }

@@ -106,17 +106,15 @@ void DataFileReplacement::Fail(int number) {
 
 void DataFileReplacement::WriteBlock() {
   if (block_.empty()) return;
-  if (failure_ == 0) {
-    try {
-      const auto n = static_cast<std::int32_t>(block_.size());
-      PutRecords(file_->Number(), written_ + 1, n, block_.data());
-      StartFlush(file_->Number());
-    } catch (const RunTimeError& e) {
-      Fail(e.number);
-    }
+  try {
+    const auto n = static_cast<std::int32_t>(block_.size());
+    PutRecords(file_->Number(), written_ + 1, n, block_.data());
+    StartFlush(file_->Number());
+    written_ += n;
+    block_.clear();
+  } catch (const RunTimeError& e) {
+    Fail(e.number);
   }
-  written_ += static_cast<std::int32_t>(block_.size());
-  block_.clear();
 }
 
 void DataFileReplacement::Append(const CdRecord& rec) {

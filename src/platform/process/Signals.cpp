@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <iterator>
 
+#include "platform/dos/Descriptors.h"
 #include "platform/pc/Errors.h"
 
 namespace velm {
@@ -59,24 +59,15 @@ const char* gEndBefore = nullptr;
 const char* gEndAfter = nullptr;
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-void WriteAll(const char* text, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDERR_FILENO, text, length);
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void OnEndAtOnce(int sig) {
   if (gEndPath != nullptr) unlink(gEndPath);
   char number[4];
   std::size_t digits = 0;
   for (int n = sig; digits == 0 || n > 0; n /= 10)
     number[digits++] = static_cast<char>('0' + n % 10);
-  WriteAll(gEndBefore, strlen(gEndBefore));
-  while (digits > 0) WriteAll(&number[--digits], 1);
-  WriteAll(gEndAfter, strlen(gEndAfter));
+  WriteAll(STDERR_FILENO, gEndBefore);
+  while (digits > 0) WriteAll(STDERR_FILENO, &number[--digits], 1);
+  WriteAll(STDERR_FILENO, gEndAfter);
   _exit(128 + sig);
 }
 
@@ -87,6 +78,7 @@ EndOnSignal::EndOnSignal(std::string path, std::string before, std::string after
   gEndPath = path_.c_str();
   gEndBefore = before_.c_str();
   gEndAfter = after_.c_str();
+  static_assert(std::size(kEndSignals) == std::size(decltype(old_){}));
   struct sigaction sa {};
   sa.sa_handler = OnEndAtOnce;
   sigemptyset(&sa.sa_mask);
