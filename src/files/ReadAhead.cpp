@@ -12,19 +12,42 @@ namespace velm {
 namespace {
 
 // Rows go over in batches, so that the two threads meet once a batch and
-// not once a row. A row's strings trade places with the reader's, and come
-// back to it empty with their room: nothing is copied on the way.
+// not once a row. A batch holds the bytes of its fields one after another:
+// each thread's strings stay with it, and only the batch goes across.
 constexpr std::size_t kBatch = 256;
 
-struct Row {
-  int line = 0;
-  std::vector<std::string> fields;
-};
-
-// The first `used` rows are the batch; the others keep their room.
 struct Batch {
-  std::vector<Row> rows;
-  std::size_t used = 0;
+  std::string bytes;                 // every field of every row
+  std::vector<std::size_t> ends;     // where each field ends in `bytes`
+  std::vector<std::size_t> rowEnds;  // how many fields there are up to each row's end
+  std::vector<int> lines;            // the line each row starts on
+  std::size_t used = 0;              // the rows; their room is kept when it is 0
+
+  void Add(int line, const std::vector<std::string>& fields) {
+    if (used == 0) {
+      bytes.clear();
+      ends.clear();
+      rowEnds.clear();
+      lines.clear();
+    }
+    for (const std::string& f : fields) {
+      bytes += f;
+      ends.push_back(bytes.size());
+    }
+    rowEnds.push_back(ends.size());
+    lines.push_back(line);
+    ++used;
+  }
+
+  // The fields of row i, into strings whose room is used again.
+  void FieldsOf(std::size_t i, std::vector<std::string>& fields) const {
+    const std::size_t first = i == 0 ? 0 : rowEnds[i - 1];
+    fields.resize(rowEnds[i] - first);
+    for (std::size_t f = first; f < rowEnds[i]; ++f) {
+      const std::size_t begin = f == 0 ? 0 : ends[f - 1];
+      fields[f - first].assign(bytes, begin, ends[f] - begin);
+    }
+  }
 };
 
 // The one batch between the threads.
@@ -102,10 +125,7 @@ CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row) {
       Batch batch;
       try {
         CsvReader csv([&](int line, std::vector<std::string>& fields) {
-          if (batch.used == batch.rows.size()) batch.rows.emplace_back();
-          Row& r = batch.rows[batch.used++];
-          r.line = line;
-          r.fields.swap(fields);
+          batch.Add(line, fields);
           return batch.used < kBatch || handover.Give(batch, false);
         });
         fault = Parse(bytes, csv);
@@ -128,10 +148,13 @@ CsvFault ReadCsvAhead(InputBlocks& bytes, const CsvReader::RowFunction& row) {
       }
     } join{handover, reader};
     Batch batch;
+    std::vector<std::string> fields;
     bool taking = true;
     while (taking && handover.Take(batch)) {
-      for (std::size_t i = 0; taking && i < batch.used; ++i)
-        taking = row(batch.rows[i].line, batch.rows[i].fields);
+      for (std::size_t i = 0; taking && i < batch.used; ++i) {
+        batch.FieldsOf(i, fields);
+        taking = row(batch.lines[i], fields);
+      }
       batch.used = 0;
     }
   }
