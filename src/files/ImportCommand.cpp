@@ -36,6 +36,13 @@ class PlanSink : public ImportSink {
   ImportPlanner& planner_;
 };
 
+// Where a dry run's records go: nowhere.
+class NoRecords : public PlannedRecords {
+ public:
+  void Append(const CdRecord&) override {}
+  void Replace(std::size_t, const CdRecord&) override {}
+};
+
 // Reads one FILE of the command line (or standard input) into the plan.
 void ReadSource(const std::string& file, const TransferOptions& o, std::istream& in,
                 ImportSink& sink) {
@@ -131,17 +138,6 @@ int RunImport(const TransferOptions& o, const std::string& catalogue, std::istre
       err);
 }
 
-namespace {
-
-// Where a dry run's records go: nowhere.
-class NoRecords : public PlannedRecords {
- public:
-  void Append(const CdRecord&) override {}
-  void Replace(std::size_t, const CdRecord&) override {}
-};
-
-}  // namespace
-
 int RunImportOf(const TransferOptions& o, const std::string& catalogue, const ImportReading& read,
                 std::ostream& err) {
   const std::string where = catalogue + "/" + o.dataFile;
@@ -150,6 +146,11 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
   CatalogueLock lock;
   std::error_code ec;
   const bool exists = fs::is_directory(catalogue, ec);
+  auto cannotBeRead = [&](const RunTimeError& e) {
+    CloseAllFiles();
+    Say(err, "velm: " + where + ": cannot be read (" + FileErrorText(e.number) + ")");
+    return 1;
+  };
   try {
     if (exists || !o.dryRun) {
       if (std::string refusal = TakeCatalogue(o, catalogue, exists, lock); !refusal.empty()) {
@@ -171,9 +172,7 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
       }
     }
   } catch (const RunTimeError& e) {
-    CloseAllFiles();
-    Say(err, "velm: " + where + ": cannot be read (" + FileErrorText(e.number) + ")");
-    return 1;
+    return cannotBeRead(e);
   }
 
   // The new file is written as the plan goes, and put in place only at the
@@ -190,10 +189,7 @@ int RunImportOf(const TransferOptions& o, const std::string& catalogue, const Im
                            planner.Keep(block, static_cast<std::size_t>(n));
                          });
     } catch (const RunTimeError& e) {
-      replacement.reset();
-      CloseAllFiles();
-      Say(err, "velm: " + where + ": cannot be read (" + FileErrorText(e.number) + ")");
-      return 1;
+      return cannotBeRead(e);
     }
   }
   PlanSink sink(planner);

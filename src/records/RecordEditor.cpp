@@ -20,6 +20,13 @@ namespace velm {
 namespace {
 
 template <std::size_t N>
+void AppendUpCased(const char (&field)[N], std::string& out) {
+  std::size_t n = N;
+  while (n > 0 && field[n - 1] == ' ') --n;
+  AppendUpCase(out, std::string_view(field, n));
+}
+
+template <std::size_t N>
 FieldResult EditInPlace(char (&field)[N], const FormPlace& place) {
   while (true) {
     // The editor works on the exact stored bytes; the result keeps the text
@@ -93,17 +100,6 @@ void SaveIfWanted(int file, std::int32_t& recordNumber) {
   // The disc is on the disk, whole, before the editor reports back.
   SaveRecord(file, recordNumber);
   ActOnPendingSignal();
-}
-
-}  // namespace
-
-namespace {
-
-template <std::size_t N>
-void AppendUpCased(const char (&field)[N], std::string& out) {
-  std::size_t n = N;
-  while (n > 0 && field[n - 1] == ' ') --n;
-  AppendUpCase(out, std::string_view(field, n));
 }
 
 }  // namespace
