@@ -84,9 +84,12 @@ struct ProgramRun {
         << "waiting for \"" << expect << "\"" << Screen();
   }
 
-  // Presses a key that moves a highlight onto `text` (already on the screen)
-  // and waits until that text looks different.
+  // Presses a key that moves a highlight onto `text` and waits until that
+  // text looks different. The menu that holds it may still be coming in
+  // when the line before it shows, so the text is waited for first.
   void KeyToHighlight(const std::string& bytes, const std::string& text) {
+    ASSERT_TRUE(program->WaitForText(text, kTimeout))
+        << "\"" << text << "\" is not on the screen" << Screen();
     auto [row, col] = program->Screen().Find(text);
     ASSERT_GE(row, 0) << "\"" << text << "\" is not on the screen" << Screen();
     const std::uint32_t before = program->Screen().Look(row, col);
