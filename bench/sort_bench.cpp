@@ -34,6 +34,7 @@
 #include "platform/pc/Video.h"
 #include "records/DataFile.h"
 #include "records/Record.h"
+#include "records/SortKeys.h"
 #include "sort/ExchangeOrder.h"
 #include "sort/SortRun.h"
 #include "support/ScriptedConsole.h"

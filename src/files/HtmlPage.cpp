@@ -5,14 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <numeric>
 #include <string_view>
 
 #include "files/HtmlPageAssets.h"
 #include "files/Sha256.h"
 #include "files/TransferText.h"
 #include "platform/pc/Cp437.h"
-#include "records/DataFile.h"
+#include "records/SortKeys.h"
 #include "tui/Text.h"
 
 namespace velm {
@@ -208,59 +207,6 @@ void AppendRow(std::string& out, const DiscText& d) {
   out += "</ol></details></td></tr>\n";
 }
 
-// The sort keys of every record side by side: one buffer, not a string
-// each.
-class Keys {
- public:
-  void Add(const std::string& key) {
-    bytes_ += key;
-    ends_.push_back(bytes_.size());
-  }
-  std::size_t size() const { return ends_.size(); }
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
-  }
-
- private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
-};
-
-// Dense ranks of the records by the keys, compared as the Sort command
-// compares them: byte by byte, unsigned, a beginning before the longer key;
-// ties broken by the second keys when there are any.
-std::vector<std::int32_t> Ranks(const Keys& primary, const Keys* secondary) {
-  // The first eight bytes of each key as one number, compared first: most
-  // comparisons end there without a look at the keys themselves.
-  struct Entry {
-    std::uint64_t head;
-    std::int32_t record;
-  };
-  std::vector<Entry> order(primary.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::string_view key = primary[i];
-    std::uint64_t head = 0;
-    for (std::size_t b = 0; b < 8; ++b)
-      head = head << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    order[i] = {head, static_cast<std::int32_t>(i)};
-  }
-  auto less = [&](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const auto i = static_cast<std::size_t>(a.record), j = static_cast<std::size_t>(b.record);
-    if (int c = primary[i].compare(primary[j]); c != 0 || !secondary) return c < 0;
-    return (*secondary)[i] < (*secondary)[j];
-  };
-  std::sort(order.begin(), order.end(), less);
-  std::vector<std::int32_t> rank(primary.size());
-  std::int32_t r = 0;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && less(order[k - 1], order[k])) ++r;
-    rank[static_cast<std::size_t>(order[k].record)] = r;
-  }
-  return rank;
-}
-
 // The number of discs of each category; categories that differ only in
 // case are one, named as the first disc of it names it.
 struct CategoryCount {
@@ -383,7 +329,7 @@ void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, 
   // The data of every disc for the script, written as it is made; the sort
   // keys and the categories are gathered on the way.
   page += "<script id=\"data\" type=\"application/json\">{\"discs\":[";
-  Keys keys[4];
+  SortKeys keys[4];
   std::map<std::string, CategoryCount> categories;
   std::string fields[24];
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -403,14 +349,14 @@ void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, 
       AppendJson(page, fields[f]);
     }
     page += "]\n";
-    for (int f = 0; f < 4; ++f) keys[f].Add(SortKey(rec, f + 1));
+    for (int f = 0; f < 4; ++f) keys[f].Add(rec, f + 1);
     CategoryCount& c = categories[std::string(keys[3][i])];
     if (c.discs++ == 0) c.name = fields[3];
     flush(false);
   }
   page += "],\"ranks\":[";
-  const std::vector<std::int32_t> ranks[3] = {Ranks(keys[0], &keys[1]), Ranks(keys[2], nullptr),
-                                              Ranks(keys[3], nullptr)};
+  const std::vector<std::int32_t> ranks[3] = {keys[0].Ranks(1, &keys[1]), keys[2].Ranks(1),
+                                              keys[3].Ranks(1)};
   for (int c = 0; c < 3; ++c) {
     page += c > 0 ? ",[" : "[";
     for (std::size_t i = 0; i < ranks[c].size(); ++i) {

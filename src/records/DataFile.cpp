@@ -4,7 +4,6 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/FileGuards.h"
-#include "platform/pc/Cp437.h"
 #include "platform/pc/Errors.h"
 #include "platform/pc/Video.h"
 #include "tui/Dialog.h"
@@ -117,28 +116,6 @@ bool PassWriteModeTest() {
   if (CheckWritable() == 1) return true;
   ScreenStore(Slot::MainScreen, SlotOp::Restore);
   return false;
-}
-
-std::string FieldText(const CdRecord& rec, int field) {
-  switch (field) {
-    case 1:
-      return Text(rec.FirstName);
-    case 2:
-      return Text(rec.LastName);
-    case 3:
-      return Text(rec.Title);
-    case 4:
-      return Text(rec.Category);
-    default:
-      return "";
-  }
-}
-
-std::string SortKey(const CdRecord& rec, int field) {
-  std::string key = FieldText(rec, field);
-  if (key.empty() && field == 1) key = FieldText(rec, 2);
-  if (key.empty() && field == 2) key = FieldText(rec, 1);
-  return UpCase(key);
 }
 
 }  // namespace velm

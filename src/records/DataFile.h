@@ -52,13 +52,4 @@ bool DataFileWritable(const std::string& dosName);
 // On a refusal the main screen (slot 4) is back.
 bool PassWriteModeTest();
 
-// The record fields as text, by field: FirstName 1, LastName 2, Title 3, Category 4.
-std::string FieldText(const CdRecord& rec, int field);
-
-// The sort key of a record for a sort field (1 first name, 2 last name,
-// 3 title, 4 category): the field without trailing spaces, upper-cased; an
-// empty first or last name gives way to the other name. The Sort command's
-// order, and the exported web page's.
-std::string SortKey(const CdRecord& rec, int field);
-
 }  // namespace velm

@@ -14,6 +14,7 @@
 #include "records/DataFile.h"
 #include "records/Record.h"
 #include "records/RecordBlocks.h"
+#include "records/SortKeys.h"
 #include "records/Settings.h"
 #include "sort/ExchangeOrder.h"
 #include "sort/SortSettings.h"
