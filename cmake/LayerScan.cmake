@@ -46,7 +46,7 @@ set(layers ${rooms} tui records search sort output files shell main)
 # each belongs to (the JSON parser: the disc lookup's answers in records, the
 # JSON of export and import in files).
 set(outside libraries_curses libraries_cups libraries_taglib libraries_libcue libraries_libcdio
-            libraries_libdiscid libraries_libcurl libraries_icu libraries_libcsv libraries_json)
+            libraries_libdiscid libraries_libcurl libraries_icu libraries_libcsv libraries_openssl libraries_json)
 set(libraries_curses_name "curses and terminfo")
 set(libraries_curses_home platform/terminal)
 set(libraries_curses_headers
@@ -75,6 +75,9 @@ set(libraries_icu_headers "^unicode/.*")
 set(libraries_libcsv_name "libcsv")
 set(libraries_libcsv_home files)
 set(libraries_libcsv_headers "^csv\\.h$")
+set(libraries_openssl_name "OpenSSL")
+set(libraries_openssl_home files)
+set(libraries_openssl_headers "^openssl/.*")
 set(libraries_json_name "the JSON parser")
 set(libraries_json_home files records)
 set(libraries_json_headers "^nlohmann/.*")

@@ -3,7 +3,8 @@
 # includes, a room that includes a room above it, a file of src/platform
 # outside every room, a command that includes its sibling or a room it may
 # not use, every outside library's header outside its own room (curses, CUPS,
-# TagLib, libcue, libcdio, libdiscid, libcurl, ICU, libcsv, the JSON parser),
+# TagLib, libcue, libcdio, libdiscid, libcurl, ICU, libcsv, OpenSSL, the JSON
+# parser),
 # a header of ours that brings one in, and a layer that reaches into the tests
 # must each be named, and the includes that point down must not.
 #
@@ -36,12 +37,12 @@ file(WRITE "${root}/tui/Hidden.h" "#pragma once\n#include \"records/Record.h\"\n
 source(tui/Draw.h "#pragma once\n  #  include \"shell/Shell.h\"")
 source(tui/Sheet.cpp "#include \"platform/unicode/Latin.h\"")
 source(records/Record.cpp "#include \"tui/Draw.h\"\n#include \"platform/dos/Dos.h\"")
-source(records/Json.cpp "#include <nlohmann/json.hpp>\n#include <csv.h>")
+source(records/Json.cpp "#include <nlohmann/json.hpp>\n#include <csv.h>\n#include <openssl/sha.h>")
 source(search/Find.cpp "#include \"records/Record.h\"\n#include <ncursesw/curses.h>\n#include <nlohmann/json.hpp>")
 source(sort/Order.cpp "#include \"search/Find.h\"\n#include <cups/cups.h>")
 source(output/Print.cpp "#include \"support/ScriptedConsole.h\"\n#include \"platform/printer/Queue.h\"")
 source(files/Choose.cpp "#include \"platform/terminal/Window.h\"\n#include \"platform/Loose.h\"")
-source(files/Import.cpp "#include \"platform/media/Tags.h\"\n#include <taglib/fileref.h>\n#include <libcue.h>\n#include <unicode/translit.h>\n#include <nlohmann/json.hpp>\n#include <csv.h>\n#include <cdio/cdio.h>\n#include <discid/discid.h>\n#include <curl/curl.h>")
+source(files/Import.cpp "#include \"platform/media/Tags.h\"\n#include <taglib/fileref.h>\n#include <libcue.h>\n#include <unicode/translit.h>\n#include <nlohmann/json.hpp>\n#include <csv.h>\n#include <cdio/cdio.h>\n#include <discid/discid.h>\n#include <curl/curl.h>\n#include <openssl/sha.h>")
 source(shell/Shell.h "#pragma once\n#include \"search/Find.h\"\n#include \"sort/Order.h\"")
 source(main.cpp "#include \"shell/Shell.h\"\n#include \"platform/terminal/Term.h\"")
 
@@ -79,7 +80,8 @@ foreach(expected
         "src/files/Import.cpp: includes <discid/discid.h>: libdiscid headers belong to src/platform/media alone"
         "src/files/Import.cpp: includes <curl/curl.h>: libcurl headers belong to src/platform/media alone"
         "src/search/Find.cpp: includes <nlohmann/json.hpp>: the JSON parser headers belong to src/files and src/records alone"
-        "src/records/Json.cpp: includes <csv.h>: libcsv headers belong to src/files alone")
+        "src/records/Json.cpp: includes <csv.h>: libcsv headers belong to src/files alone"
+        "src/records/Json.cpp: includes <openssl/sha.h>: OpenSSL headers belong to src/files alone")
   string(FIND "${out}" "${expected}" at)
   if(at EQUAL -1)
     list(APPEND failures "not named: ${expected}")
@@ -95,12 +97,14 @@ foreach(allowed "src/platform/terminal/Term.cpp" "src/platform/terminal/Term.h"
     list(APPEND failures "named although its includes point down: ${allowed}")
   endif()
 endforeach()
-# The JSON parser is at home in records (the disc lookup) as in files.
+# The JSON parser is at home in records (the disc lookup) as in files, and
+# OpenSSL in files.
 foreach(allowed "src/records/Json.cpp: includes <nlohmann/json.hpp>"
-                "src/files/Import.cpp: includes <nlohmann/json.hpp>")
+                "src/files/Import.cpp: includes <nlohmann/json.hpp>"
+                "src/files/Import.cpp: includes <openssl/sha.h>")
   string(FIND "${out}" "${allowed}" at)
   if(NOT at EQUAL -1)
-    list(APPEND failures "named although the JSON parser is at home there: ${allowed}")
+    list(APPEND failures "named although the library is at home there: ${allowed}")
   endif()
 endforeach()
 # The same tree without the offences passes and leaves the stamp.

@@ -47,6 +47,7 @@ library nlohmann-json3-dev nlohmann_json
 library libcdio-dev libcdio
 library libdiscid-dev libdiscid
 library libcurl4-openssl-dev libcurl
+library libssl-dev libcrypto
 # libcsv ships neither a .pc file nor a config tool: its header tells.
 [ -f /usr/include/csv.h ] || want libcsv-dev
 if [ "$mode" = test ]; then

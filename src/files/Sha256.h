@@ -1,6 +1,6 @@
 #pragma once
-// SHA-256 (FIPS 180-4), for the hashes a web page's Content-Security-Policy
-// names its own inline script and style by.
+// SHA-256 and base64, from OpenSSL's libcrypto, for the hashes a web page's
+// Content-Security-Policy names its own inline script and style by.
 #include <array>
 #include <cstdint>
 #include <string>
