@@ -24,21 +24,6 @@ bool Blank(std::string_view field) {
   return true;
 }
 
-template <std::size_t N>
-std::string_view RawField(const char (&field)[N]) {
-  return std::string_view(field, N);
-}
-
-// The fields of a record in file order.
-template <typename F>
-void EachField(const CdRecord& rec, F&& f) {
-  f(RawField(rec.FirstName));
-  f(RawField(rec.LastName));
-  f(RawField(rec.Title));
-  f(RawField(rec.Category));
-  for (const auto& song : rec.Song) f(RawField(song));
-}
-
 // A JSON string of a converted field: only the quote and the backslash need
 // escaping, since every control byte exports as its glyph.
 void AppendJsonString(std::string& out, std::string_view utf8) {

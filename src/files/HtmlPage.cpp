@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -25,11 +26,11 @@ struct DiscText {
 
 DiscText TextOf(const CdRecord& rec) {
   DiscText d;
-  d.field[0] = FieldToUtf8(Raw(rec.FirstName));
-  d.field[1] = FieldToUtf8(Raw(rec.LastName));
-  d.field[2] = FieldToUtf8(Raw(rec.Title));
-  d.field[3] = FieldToUtf8(Raw(rec.Category));
-  for (const auto& song : rec.Song) d.tracks.push_back(FieldToUtf8(Raw(song)));
+  d.field[0] = FieldToUtf8(RawField(rec.FirstName));
+  d.field[1] = FieldToUtf8(RawField(rec.LastName));
+  d.field[2] = FieldToUtf8(RawField(rec.Title));
+  d.field[3] = FieldToUtf8(RawField(rec.Category));
+  for (const auto& song : rec.Song) d.tracks.push_back(FieldToUtf8(RawField(song)));
   while (!d.tracks.empty() && d.tracks.back().empty()) d.tracks.pop_back();
   return d;
 }
@@ -214,12 +215,15 @@ struct CategoryCount {
   std::size_t discs = 0;
 };
 
+// The counts by sort key, looked up by a view of the key.
+using CategoryCounts = std::map<std::string, CategoryCount, std::less<>>;
+
 // The chart's bars at most: past them, the other categories share one.
 constexpr std::size_t kChartRows = 25;
 
 // The counts by category as a bar chart, most first, equal counts in the
 // Sort command's order of their names.
-void AppendChart(std::string& out, const std::map<std::string, CategoryCount>& byKey) {
+void AppendChart(std::string& out, const CategoryCounts& byKey) {
   std::vector<const CategoryCount*> counts;
   std::size_t most = 0;
   for (const auto& [key, c] : byKey) {
@@ -330,27 +334,29 @@ void ExportHtml(const std::vector<CdRecord>& records, const std::string& title, 
   // keys and the categories are gathered on the way.
   page += "<script id=\"data\" type=\"application/json\">{\"discs\":[";
   SortKeys keys[4];
-  std::map<std::string, CategoryCount> categories;
+  CategoryCounts categories;
   std::string fields[24];
   for (std::size_t i = 0; i < records.size(); ++i) {
     const CdRecord& rec = records[i];
-    fields[0] = FieldToUtf8(Raw(rec.FirstName));
-    fields[1] = FieldToUtf8(Raw(rec.LastName));
-    fields[2] = FieldToUtf8(Raw(rec.Title));
-    fields[3] = FieldToUtf8(Raw(rec.Category));
-    std::size_t n = 4;
-    for (std::size_t k = 0; k < std::size_t{kTrackCount}; ++k) {
-      fields[4 + k] = FieldToUtf8(Raw(rec.Song[k]));
-      if (!fields[4 + k].empty()) n = 5 + k;
-    }
+    // Each field into its own buffer, kept from disc to disc; the tracks up
+    // to the last one that is not empty.
+    std::size_t f = 0, n = 4;
+    EachField(rec, [&](std::string_view raw) {
+      fields[f].clear();
+      AppendFieldUtf8(fields[f], raw);
+      if (f >= 4 && !fields[f].empty()) n = f + 1;
+      ++f;
+    });
     page += i > 0 ? ",[" : "[";
-    for (std::size_t f = 0; f < n; ++f) {
+    for (f = 0; f < n; ++f) {
       if (f > 0) page += ',';
       AppendJson(page, fields[f]);
     }
     page += "]\n";
     for (int f = 0; f < 4; ++f) keys[f].Add(rec, f + 1);
-    CategoryCount& c = categories[std::string(keys[3][i])];
+    auto at = categories.find(keys[3][i]);
+    if (at == categories.end()) at = categories.emplace(keys[3][i], CategoryCount{}).first;
+    CategoryCount& c = at->second;
     if (c.discs++ == 0) c.name = fields[3];
     flush(false);
   }

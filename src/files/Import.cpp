@@ -14,11 +14,11 @@ namespace velm {
 namespace {
 
 std::string Describe(const CdRecord& rec) {
-  std::string artist = FieldToUtf8(Raw(rec.FirstName));
-  std::string last = FieldToUtf8(Raw(rec.LastName));
+  std::string artist = FieldToUtf8(RawField(rec.FirstName));
+  std::string last = FieldToUtf8(RawField(rec.LastName));
   if (!artist.empty() && !last.empty()) artist += ' ';
   artist += last;
-  return "\"" + artist + "\", \"" + FieldToUtf8(Raw(rec.Title)) + "\"";
+  return "\"" + artist + "\", \"" + FieldToUtf8(RawField(rec.Title)) + "\"";
 }
 
 }  // namespace

@@ -25,6 +25,17 @@ struct CdRecord {
 static_assert(sizeof(CdRecord) == 669, "a disc record is 669 bytes on disk");
 constexpr int kRecordLength = 669;
 
+// Each of the 24 fields of a record, whole (`RawField`), in file order: the
+// names, the title, the category and the tracks.
+template <typename F>
+void EachField(const CdRecord& rec, F&& f) {
+  f(RawField(rec.FirstName));
+  f(RawField(rec.LastName));
+  f(RawField(rec.Title));
+  f(RawField(rec.Category));
+  for (const auto& song : rec.Song) f(RawField(song));
+}
+
 // The working record and the second buffer (the record before editing, the
 // duplicate scan, the other half of a sort exchange).
 extern CdRecord Rec;

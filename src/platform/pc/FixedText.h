@@ -22,6 +22,12 @@ std::string Raw(const char (&field)[N]) {
   return std::string(field, N);
 }
 
+// The whole field as a view, trailing spaces included.
+template <std::size_t N>
+std::string_view RawField(const char (&field)[N]) {
+  return std::string_view(field, N);
+}
+
 // The field without its trailing spaces.
 template <std::size_t N>
 std::string Text(const char (&field)[N]) {
