@@ -117,16 +117,4 @@ void ExportWriter::Finish() {
   out_.flush();
 }
 
-void ExportCsv(const std::vector<CdRecord>& records, std::ostream& out) {
-  ExportWriter writer(ExportFormat::kCsv, out);
-  writer.Write(records.data(), records.size());
-  writer.Finish();
-}
-
-void ExportJson(const std::vector<CdRecord>& records, std::ostream& out) {
-  ExportWriter writer(ExportFormat::kJson, out);
-  writer.Write(records.data(), records.size());
-  writer.Finish();
-}
-
 }  // namespace velm

@@ -3,7 +3,6 @@
 // as the records come: nothing but one block of output is held at a time.
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "records/Record.h"
 
@@ -34,8 +33,5 @@ class ExportWriter {
   std::string buffer_;
   std::size_t written_ = 0;
 };
-
-void ExportCsv(const std::vector<CdRecord>& records, std::ostream& out);
-void ExportJson(const std::vector<CdRecord>& records, std::ostream& out);
 
 }  // namespace velm

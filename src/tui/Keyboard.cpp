@@ -123,10 +123,6 @@ std::optional<InputEvent> ReadEvent() {
   return event;
 }
 
-bool WaitForKeyOrTimeout(double timeoutSeconds) {
-  return WaitUntil(timeoutSeconds, [] { return KeyFirst(false); });
-}
-
 bool WaitForInput(double timeoutSeconds) {
   return WaitUntil(timeoutSeconds, [] { return !gBuffer.empty(); });
 }

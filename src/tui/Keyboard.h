@@ -20,8 +20,6 @@ void DisableKeyTrap(int scanCode);
 bool KeyWaiting();
 // The next waiting key, or "" at once when none is waiting.
 std::string ReadKey();
-// Blocks until a key waits or the timeout (seconds) passes; negative: no limit.
-bool WaitForKeyOrTimeout(double timeoutSeconds);
 // Blocks until any key is pressed, a hot key included, or the timeout passes.
 void WaitForAnyPress(double timeoutSeconds);
 
