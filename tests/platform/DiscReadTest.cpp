@@ -1,11 +1,13 @@
-// The disc reader's adapters on disc images the tests make, and the disc ID
-// against the published MusicBrainz and libdiscid test vectors.
+// The disc reader's adapters on disc images the tests make, the disc ID
+// against the published MusicBrainz and libdiscid test vectors, and the
+// lookup's query encoding.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/media/DiscId.h"
 #include "platform/media/DiscToc.h"
+#include "platform/media/HttpGet.h"
 #include "support/DiscImages.h"
 #include "support/TempDir.h"
 
@@ -207,6 +209,15 @@ TEST(DiscToc, UndoesALatin1ReadingOfUtf8Only) {
   EXPECT_EQ(UndoLatin1Reading("Caf\u00e9"), "Caf\u00e9");
   EXPECT_EQ(UndoLatin1Reading("\u6771"), "\u6771");
   EXPECT_EQ(UndoLatin1Reading("plain"), "plain");
+}
+
+// A disc ID's own characters go as they are; anything else, a byte 0 and
+// bytes above ASCII included, as %XX.
+TEST(HttpGet, UrlEncodeKeepsTheUnreservedCharacters) {
+  EXPECT_EQ(UrlEncode("Wn8eRBtfLDfM0qjYPdxrz.Zjs_U-"), "Wn8eRBtfLDfM0qjYPdxrz.Zjs_U-");
+  EXPECT_EQ(UrlEncode("a b&c=d/~"), "a%20b%26c%3Dd%2F~");
+  EXPECT_EQ(UrlEncode(std::string("\0\xC3\xA9", 3)), "%00%C3%A9");
+  EXPECT_EQ(UrlEncode(""), "");
 }
 
 }  // namespace
